@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs, from Debian's archive, whatever the build and the tests need and
+# the machine lacks. Safe to run again: it does nothing when all is there.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake g++ make pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev librsvg2-bin
+    # run
+    qt6-qpa-plugins fonts-liberation2
+    # end-to-end tests: X server, window manager, tray host, drivers
+    xvfb xauth openbox trayer xdotool xclip x11-utils x11-session-utils x11-xserver-utils
+    # README screenshots
+    imagemagick
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+    [ "$status" = installed ] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

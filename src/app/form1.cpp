@@ -1,0 +1,55 @@
+#include "app/form1.h"
+
+#include "app/application.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTabWidget>
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+constexpr QSize kClientSize(334, 196); // below the menu bar, at 96 dpi
+}
+
+TForm1::TForm1()
+{
+    Form1 = this;
+    submenucount = 0;
+    exitrequested = false;
+
+    createComponents();
+    bindEvents();
+    placeAtCentre();
+    toaddedit->setFocus(); // typing a new snippet is the first thing a user does
+
+    Application::guard([this] { LoadList1Click(this); });
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::placeAtCentre()
+{
+    resize(kClientSize.width(), kClientSize.height() + MainMenu1->sizeHint().height());
+    // No position is kept from run to run: every start opens in the middle.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    bool CanClose = true;
+    if (!Application::guard([&] { FormCloseQuery(this, CanClose); }))
+        CanClose = false; // an error ends the close query before the close is allowed
+    event->setAccepted(CanClose);
+}

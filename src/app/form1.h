@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QtGlobal>
+
+class QAction;
+class QCloseEvent;
+class QEvent;
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QWidget;
+
+class AboutBox;
+class InstanceGuard;
+class SnippetListBox;
+class SubmenuEntry;
+class TrayIcon;
+class UrlLabel;
+
+// Program-wide state: the number of tray submenu entries, and whether the
+// user has chosen "Save and Exit". Both belong to the program, not the window.
+extern qint32 submenucount;
+extern bool exitrequested;
+
+// The main window. Its fields are the components of its form description;
+// its handlers live beside the subsystem they belong to (src/snippets,
+// src/storage, src/tray, src/help), and all of them run on the GUI thread.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    TForm1();
+    ~TForm1() override;
+
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr;
+    QFrame *Panel1 = nullptr;
+    SnippetListBox *listbox = nullptr;
+    QFrame *Panel2 = nullptr;
+    QLineEdit *toaddedit = nullptr;
+    QPushButton *addbutton = nullptr;
+    QPushButton *removebutton = nullptr;
+    QMenuBar *MainMenu1 = nullptr;
+    QMenu *file1 = nullptr;
+    QAction *LoadList1 = nullptr;
+    QAction *SaveList1 = nullptr;
+    QAction *Close1 = nullptr;
+    QMenu *Help1 = nullptr;
+    QAction *Instructions1 = nullptr;
+    QAction *About1 = nullptr;
+    TrayIcon *tray = nullptr;
+    QMenu *PopupMenu = nullptr;
+    QAction *restorebutton = nullptr;
+    QAction *About2 = nullptr;
+    AboutBox *aboutbox = nullptr;
+    InstanceGuard *LMDOneInstance1 = nullptr;
+    QWidget *TabSheet2 = nullptr;
+    QFrame *instructionpanel = nullptr;
+    QPlainTextEdit *instructionsmemo = nullptr;
+    QGroupBox *RadioGroup1 = nullptr;
+    QRadioButton *gettingstartedradio = nullptr;
+    QRadioButton *addtolistradio = nullptr;
+    QRadioButton *removeselectedradio = nullptr;
+    QRadioButton *minimizeradio = nullptr;
+    UrlLabel *zcURLLabel1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    SubmenuEntry *AddtoClipboard1 = nullptr;
+    QAction *CloseProgram1 = nullptr;
+
+    void listboxClick(QObject *Sender);
+    void addbuttonClick(QObject *Sender);
+    void removebuttonClick(QObject *Sender);
+    void LoadList1Click(QObject *Sender);
+    void SaveList1Click(QObject *Sender);
+    void Instructions1Click(QObject *Sender);
+    void minimizebuttonClick();
+    void restorebuttonClick(QObject *Sender);
+    void About2Click(QObject *Sender);
+    void listboxKeyDown(QObject *Sender, quint16 &Key, Qt::KeyboardModifiers Shift);
+    void toaddeditKeyDown(QObject *Sender, quint16 &Key, Qt::KeyboardModifiers Shift);
+    void gettingstartedradioClick(QObject *Sender);
+    void removeselectedradioClick(QObject *Sender);
+    void addtolistradioClick(QObject *Sender);
+    void minimizeradioClick(QObject *Sender);
+    void Button1Click(QObject *Sender);
+    void FormCloseQuery(QObject *Sender, bool &CanClose);
+    void CloseProgram1Click(QObject *Sender);
+    void minimize1(QObject *Sender);
+    void addtopopupmenu(QString &text);
+    void submenuclickhandler(QObject *Sender);
+    void removefrompopupmenu(qint32 &position);
+
+    // Operations the list file fills the list through.
+    void appendsnippet(const QString &text);
+    void clearsnippets();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // The form description, built in code in the order it lists components.
+    void createMainPage();
+    void createInstructionsPage();
+    void createMainMenu();
+    void createTrayMenu();
+    void createComponents();
+    void bindEvents();
+    void placeAtCentre();
+};
+
+// The one main window, set before its construction runs.
+extern TForm1 *Form1;

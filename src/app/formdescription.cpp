@@ -1,0 +1,241 @@
+// The main window's form description, built in code: every component with
+// the settings that matter, in the order the description lists them.
+
+#include "app/form1.h"
+
+#include "help/aboutbox.h"
+#include "help/helplinks.h"
+#include "help/urllabel.h"
+#include "instance/instanceguard.h"
+#include "snippets/snippetlistbox.h"
+#include "snippets/submenuentry.h"
+#include "tray/trayicon.h"
+
+#include <QFont>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kFontPixels = 11; // 8 point at 96 dpi
+constexpr int kCommandPanelWidth = 105;
+constexpr int kMemoHeight = 111;
+constexpr int kBevel = 1;
+
+QFont windowFont()
+{
+    // The designed face is a Windows bitmap font; Liberation Sans is the
+    // metric-compatible sans serif that Debian desktops carry.
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                      QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    font.setPixelSize(kFontPixels);
+    return font;
+}
+
+QFrame *raisedPanel(QWidget *parent)
+{
+    auto *panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(kBevel);
+    return panel;
+}
+
+template <typename Control>
+Control *placed(Control *control, int left, int top, int width, int height, const char *hint = nullptr)
+{
+    control->setGeometry(left, top, width, height);
+    if (hint)
+        control->setToolTip(QString::fromUtf8(hint));
+    return control;
+}
+
+QString lines(const char *text) { return QString::fromUtf8(text).replace(QLatin1String("\r\n"), QLatin1String("\n")); }
+} // namespace
+
+void TForm1::createComponents()
+{
+    setWindowTitle(QStringLiteral("Quillnest - Ver 1.0"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/quillnest-32.png")));
+    setFont(windowFont());
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setTabPosition(QTabWidget::North);
+    setCentralWidget(PageControl1);
+    createMainPage();
+    createInstructionsPage();
+    PageControl1->setCurrentWidget(TabSheet1);
+
+    createMainMenu();
+
+    tray = new TrayIcon(this);
+    tray->setActive(false);
+    tray->Icon = windowIcon();
+    tray->ToolTip = QStringLiteral("Quillnest - Click for Options");
+    tray->HideParentForm = true;
+    tray->DoDefaultMenu = true;
+
+    createTrayMenu();
+    tray->PopupMenu = PopupMenu;
+    tray->LeftPopupMenu = PopupMenu;
+
+    aboutbox = new AboutBox(this);
+    aboutbox->Appname = QStringLiteral("Quillnest");
+    aboutbox->CaptionTitle = QStringLiteral("About Quillnest");
+    aboutbox->Version = QStringLiteral("1.0");
+    aboutbox->Description =
+        QStringLiteral("Quillnest keeps track of often used snippets of text, and allows you a way "
+                       "to quickly copy and paste them where you need them.");
+    aboutbox->Jump = QString::fromLatin1(kProductPage);
+
+    LMDOneInstance1 = new InstanceGuard(this);
+
+    // Components carry their field names, as designed forms do; tests and
+    // accessibility tools find them by these.
+#define QN_NAMED(field) std::pair<QObject *, const char *>(field, #field)
+    const std::pair<QObject *, const char *> names[] = {
+        QN_NAMED(PageControl1),     QN_NAMED(TabSheet1),        QN_NAMED(Panel1),
+        QN_NAMED(listbox),          QN_NAMED(Panel2),           QN_NAMED(toaddedit),
+        QN_NAMED(addbutton),        QN_NAMED(removebutton),     QN_NAMED(MainMenu1),
+        QN_NAMED(file1),            QN_NAMED(LoadList1),        QN_NAMED(SaveList1),
+        QN_NAMED(Close1),           QN_NAMED(Help1),            QN_NAMED(Instructions1),
+        QN_NAMED(About1),           QN_NAMED(tray),             QN_NAMED(PopupMenu),
+        QN_NAMED(restorebutton),    QN_NAMED(About2),           QN_NAMED(aboutbox),
+        QN_NAMED(LMDOneInstance1),  QN_NAMED(TabSheet2),        QN_NAMED(instructionpanel),
+        QN_NAMED(instructionsmemo), QN_NAMED(RadioGroup1),      QN_NAMED(gettingstartedradio),
+        QN_NAMED(addtolistradio),   QN_NAMED(removeselectedradio), QN_NAMED(minimizeradio),
+        QN_NAMED(zcURLLabel1),      QN_NAMED(Button1),          QN_NAMED(AddtoClipboard1),
+        QN_NAMED(CloseProgram1),
+    };
+#undef QN_NAMED
+    setObjectName(QStringLiteral("Form1"));
+    for (const auto &[component, name] : names)
+        component->setObjectName(QLatin1String(name));
+}
+
+void TForm1::createMainPage()
+{
+    TabSheet1 = new QWidget;
+    PageControl1->addTab(TabSheet1, QStringLiteral("Main"));
+
+    Panel1 = raisedPanel(TabSheet1);
+    listbox = new SnippetListBox(Panel1);
+    listbox->setToolTip(lines("Click on a line here to Automatically copy that text\r\nto your clip "
+                              "board for easy pasting into other programs."));
+    auto *listLayout = new QVBoxLayout(Panel1);
+    listLayout->setContentsMargins(0, 0, 0, 0); // the frame already keeps the bevel clear
+    listLayout->addWidget(listbox);
+
+    Panel2 = raisedPanel(TabSheet1);
+    Panel2->setFixedWidth(kCommandPanelWidth);
+    addbutton = placed(new QPushButton(QStringLiteral("Add to List"), Panel2), 8, 8, 92, 17,
+                       "Add the Text below to the copy/paste list.");
+    toaddedit = placed(new QLineEdit(Panel2), 8, 32, 89, 21);
+    toaddedit->setToolTip(lines("Add Text here and click the \"Add to list\"\r\nButton to add it to "
+                                "the list of tracked items."));
+    removebutton = placed(new QPushButton(QStringLiteral("Remove Selected"), Panel2), 8, 64, 92,
+                          17, "Remove the Selected item from the list.");
+    Button1 = placed(new QPushButton(QStringLiteral("Delete Full List"), Panel2), 8, 88, 92, 17,
+                     "Remove every line from the list.\nThe list file keeps its contents "
+                     "until the list is saved.");
+
+    auto *pageLayout = new QHBoxLayout(TabSheet1);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    pageLayout->addWidget(Panel2);
+    pageLayout->addWidget(Panel1, 1);
+
+    // Tab goes from the list to the edit box, then down the buttons.
+    setTabOrder(listbox, toaddedit);
+    setTabOrder(toaddedit, addbutton);
+    setTabOrder(addbutton, removebutton);
+    setTabOrder(removebutton, Button1);
+}
+
+void TForm1::createInstructionsPage()
+{
+    TabSheet2 = new QWidget;
+    PageControl1->addTab(TabSheet2, QStringLiteral("Instructions"));
+
+    instructionpanel = raisedPanel(TabSheet2);
+    auto *pageLayout = new QVBoxLayout(TabSheet2);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(instructionpanel);
+
+    instructionsmemo = new QPlainTextEdit(instructionpanel);
+    instructionsmemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    instructionsmemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    instructionsmemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    instructionsmemo->setFixedHeight(kMemoHeight);
+    auto *panelLayout = new QVBoxLayout(instructionpanel);
+    panelLayout->setContentsMargins(0, 0, 0, 0); // the memo sits on the bottom edge
+    panelLayout->addStretch(1);
+    panelLayout->addWidget(instructionsmemo);
+
+    RadioGroup1 = placed(new QGroupBox(QStringLiteral("Click on a Topic to display help information."),
+                                       instructionpanel),
+                         8, 2, 241, 50);
+    RadioGroup1->setFocusPolicy(Qt::NoFocus);
+    // Siblings of the frame, not its items: sharing the panel as parent is what
+    // makes them one group.
+    gettingstartedradio =
+        placed(new QRadioButton(QStringLiteral("Getting Started"), instructionpanel), 16, 16, 105, 17);
+    addtolistradio =
+        placed(new QRadioButton(QStringLiteral("Add to List"), instructionpanel), 16, 32, 89, 17);
+    removeselectedradio =
+        placed(new QRadioButton(QStringLiteral("Remove Selected"), instructionpanel), 128, 16, 113, 17);
+    minimizeradio =
+        placed(new QRadioButton(QStringLiteral("Minimize to Tray"), instructionpanel), 128, 32, 113, 17);
+
+    zcURLLabel1 = placed(new UrlLabel(instructionpanel), 256, 8, 55, 42,
+                         "Click HERE to go to\nTolvar Enterprises Website.");
+    zcURLLabel1->setText(lines("Go to\r\nTolvar\r\nEnterprises"));
+    QFont linkFont;
+    linkFont.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                          QStringLiteral("Arimo")});
+    linkFont.setPixelSize(kFontPixels);
+    linkFont.setUnderline(true);
+    zcURLLabel1->setFont(linkFont);
+    QPalette linkPalette = zcURLLabel1->palette();
+    linkPalette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80)); // navy
+    zcURLLabel1->setPalette(linkPalette);
+    zcURLLabel1->setCursor(Qt::PointingHandCursor);
+    zcURLLabel1->URL = QString::fromLatin1(kProductPage);
+
+    setTabOrder(instructionsmemo, gettingstartedradio);
+    setTabOrder(gettingstartedradio, addtolistradio);
+    setTabOrder(addtolistradio, removeselectedradio);
+    setTabOrder(removeselectedradio, minimizeradio);
+}
+
+void TForm1::createMainMenu()
+{
+    MainMenu1 = menuBar();
+    file1 = MainMenu1->addMenu(QStringLiteral("File"));
+    LoadList1 = file1->addAction(QStringLiteral("Load List"));
+    SaveList1 = file1->addAction(QStringLiteral("Save List"));
+    Close1 = file1->addAction(QStringLiteral("Save and Exit"));
+    Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
+    Instructions1 = Help1->addAction(QStringLiteral("Instructions"));
+    About1 = Help1->addAction(QStringLiteral("About"));
+}
+
+void TForm1::createTrayMenu()
+{
+    PopupMenu = new QMenu(this);
+    restorebutton = PopupMenu->addAction(QStringLiteral("Restore"));
+    PopupMenu->setDefaultAction(restorebutton); // drawn in bold
+    AddtoClipboard1 = new SubmenuEntry(QStringLiteral("Add to Clipboard"), PopupMenu);
+    PopupMenu->addAction(AddtoClipboard1);
+    About2 = PopupMenu->addAction(QStringLiteral("About"));
+    CloseProgram1 = PopupMenu->addAction(QStringLiteral("Save and Exit"));
+}

@@ -1,0 +1,6 @@
+#include "help/urllabel.h"
+
+UrlLabel::UrlLabel(QWidget *parent)
+    : QLabel(parent)
+{
+}

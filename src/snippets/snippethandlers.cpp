@@ -1,0 +1,133 @@
+// The snippet list and its mirror in the tray submenu. The list box is the one
+// store of snippets; sub-entry k of "Add to Clipboard" always shows line k.
+
+#include "app/apperror.h"
+#include "app/application.h"
+#include "app/form1.h"
+#include "app/keydown.h"
+#include "snippets/caption.h"
+#include "snippets/snippetlistbox.h"
+#include "snippets/submenuentry.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+constexpr int kAddToClipboardPosition = 1;
+const QLatin1StringView kRefusedText(" ");
+
+// The operations reach the tray submenu by its entry's position, as the
+// menu's layout is fixed.
+QMenu *traysubmenu(const QMenu *popup)
+{
+    return qobject_cast<SubmenuEntry *>(popup->actions().value(kAddToClipboardPosition))
+        ->subentries();
+}
+
+void copytoclipboard(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+// The selected line, or -1. The list allows one selection; scanning keeps
+// "the last selected line wins" should that ever change.
+int selectedposition(const QListWidget *list)
+{
+    int position = -1;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->isSelected())
+            position = i;
+    }
+    return position;
+}
+} // namespace
+
+qint32 submenucount = 0;
+
+void TForm1::listboxClick(QObject * /*Sender*/)
+{
+    const int position = selectedposition(listbox);
+    if (position < 0)
+        return;
+    copytoclipboard(listbox->item(position)->text());
+}
+
+void TForm1::addbuttonClick(QObject * /*Sender*/)
+{
+    const QString text = toaddedit->text();
+    if (text.isEmpty() || text == kRefusedText)
+        return;
+    appendsnippet(text);
+    toaddedit->clear();
+}
+
+void TForm1::removebuttonClick(QObject * /*Sender*/)
+{
+    qint32 position = selectedposition(listbox);
+    if (position < 0)
+        return; // nothing selected: nothing to remove, and no error to show
+    delete listbox->takeItem(position);
+    listbox->clearSelection();
+    removefrompopupmenu(position);
+}
+
+void TForm1::Button1Click(QObject * /*Sender*/) { clearsnippets(); }
+
+void TForm1::listboxKeyDown(QObject * /*Sender*/, quint16 &Key, Qt::KeyboardModifiers)
+{
+    if (Key == VK_DELETE)
+        removebuttonClick(removebutton);
+}
+
+void TForm1::toaddeditKeyDown(QObject * /*Sender*/, quint16 &Key, Qt::KeyboardModifiers)
+{
+    if (Key == VK_RETURN)
+        addbuttonClick(addbutton);
+}
+
+void TForm1::appendsnippet(const QString &text)
+{
+    listbox->addItem(text);
+    QString caption = text;
+    addtopopupmenu(caption);
+}
+
+void TForm1::clearsnippets()
+{
+    const qint32 n = submenucount;
+    listbox->clear();
+    for (qint32 position = n - 1; position >= 0; --position)
+        removefrompopupmenu(position);
+}
+
+void TForm1::addtopopupmenu(QString &text)
+{
+    auto *item = new QAction(this);
+    text = displayform(text);
+    item->setText(menuitemtext(text));
+    connect(item, &QAction::triggered, this,
+            [this, item] { Application::guard([&] { submenuclickhandler(item); }); });
+    traysubmenu(PopupMenu)->addAction(item);
+    ++submenucount;
+}
+
+void TForm1::removefrompopupmenu(qint32 &position)
+{
+    const QList<QAction *> items = traysubmenu(PopupMenu)->actions();
+    if (position < 0 || position >= items.size())
+        throw AppError(QStringLiteral("Menu index out of range"));
+    delete items.at(position);
+    --submenucount;
+}
+
+void TForm1::submenuclickhandler(QObject *Sender)
+{
+    auto *item = qobject_cast<QAction *>(Sender);
+    const int position = traysubmenu(PopupMenu)->actions().indexOf(item);
+    if (position < 0 || position >= listbox->count())
+        throw AppError(QStringLiteral("List index out of bounds (%1)").arg(position));
+    copytoclipboard(listbox->item(position)->text());
+}

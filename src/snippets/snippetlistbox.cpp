@@ -1,0 +1,49 @@
+#include "snippets/snippetlistbox.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+namespace {
+class FixedLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), SnippetListBox::kLineHeight};
+    }
+};
+} // namespace
+
+SnippetListBox::SnippetListBox(QWidget *parent)
+    : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true); // keeps long lists cheap to lay out
+    setItemDelegate(new FixedLineDelegate(this));
+}
+
+void SnippetListBox::mousePressEvent(QMouseEvent *event)
+{
+    QListWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) != nullptr)
+        Q_EMIT userSelected();
+}
+
+void SnippetListBox::mouseMoveEvent(QMouseEvent *event)
+{
+    const int before = currentRow();
+    QListWidget::mouseMoveEvent(event);
+    if ((event->buttons() & Qt::LeftButton) && currentRow() != before)
+        Q_EMIT userSelected();
+}
+
+void SnippetListBox::keyPressEvent(QKeyEvent *event)
+{
+    const int before = currentRow();
+    const bool wasSelected = !selectedItems().isEmpty();
+    QListWidget::keyPressEvent(event);
+    const bool isSelected = !selectedItems().isEmpty();
+    if (isSelected && (currentRow() != before || !wasSelected))
+        Q_EMIT userSelected();
+}

@@ -1,0 +1,6 @@
+#include "tray/trayicon.h"
+
+TrayIcon::TrayIcon(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The main window as a user meets it: its caption, adding by Enter, copying a
+# line by a click, removing it with Delete, and "Delete Full List".
+QUILLNEST=$1
+source "$(dirname "$0")/lib/harness.sh"
+e2e_begin snippet_window
+
+e2e_start_app
+win=$(e2e_window '^Quillnest - Ver 1\.0$')
+e2e_expect_eq "window name" "Quillnest - Ver 1.0" "$(xdotool getwindowname "$win")"
+e2e_expect_eq "WM_CLASS" 'WM_CLASS(STRING) = "quillnest", "Quillnest"' "$(xprop -id "$win" WM_CLASS)"
+
+xdotool windowactivate --sync "$win"
+snippet='Twenty chars: ABCDEF'
+[ ${#snippet} -eq 20 ] || e2e_fail "fixture is not 20 characters"
+xdotool type --delay 5 "$snippet"
+xdotool key Return
+
+# Find the first line by clicking down the list column until it copies: the
+# test needs no knowledge of menu or tab heights.
+read -r cx cy cw _ <<<"$(e2e_client_geometry "$win")"
+listx=$((cx + cw - 60))
+e2e_set_clipboard sentinel
+liney=""
+for ((dy = 20; dy < 120; dy += 3)); do
+    e2e_click_at "$listx" $((cy + dy))
+    sleep 0.05
+    if [ "$(e2e_clipboard)" = "$snippet" ]; then
+        liney=$((cy + dy))
+        break
+    fi
+done
+[ -n "$liney" ] || e2e_fail "no click on the list put the 20-character snippet on the clipboard"
+
+# Delete removes the selected line; the next snippet becomes the first line.
+xdotool key Delete
+xdotool key Tab # from the list to the edit box
+xdotool type --delay 5 "second"
+xdotool key Return
+e2e_set_clipboard sentinel
+e2e_click_at "$listx" "$liney"
+e2e_expect_clipboard "second"
+
+# "Delete Full List" is three tabs past the edit box.
+xdotool key Tab Tab Tab space
+e2e_set_clipboard sentinel
+e2e_click_at "$listx" "$liney"
+sleep 0.3
+e2e_expect_eq "clipboard after Delete Full List" sentinel "$(e2e_clipboard)"
+kill -0 "$E2E_APP_PID" || e2e_fail "the program died"

@@ -1,0 +1,241 @@
+#include "app/apperror.h"
+#include "errorrecorder.h"
+#include "formfixture.h"
+#include "testmain.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+enum class AddBy { Button, Enter, ShiftEnter, CtrlEnter, KeypadEnter };
+}
+Q_DECLARE_METATYPE(AddBy)
+
+class TestSnippets : public QObject {
+    Q_OBJECT
+
+    FormFixture f;
+
+    void addBy(AddBy how, const QString &text)
+    {
+        f.form->toaddedit->setText(text);
+        switch (how) {
+        case AddBy::Button: QTest::mouseClick(f.form->addbutton, Qt::LeftButton); break;
+        case AddBy::Enter: QTest::keyClick(f.form->toaddedit, Qt::Key_Return); break;
+        case AddBy::ShiftEnter: QTest::keyClick(f.form->toaddedit, Qt::Key_Return, Qt::ShiftModifier); break;
+        case AddBy::CtrlEnter: QTest::keyClick(f.form->toaddedit, Qt::Key_Return, Qt::ControlModifier); break;
+        case AddBy::KeypadEnter: QTest::keyClick(f.form->toaddedit, Qt::Key_Enter, Qt::KeypadModifier); break;
+        }
+    }
+
+    void fill(const QStringList &texts)
+    {
+        for (const QString &t : texts)
+            f.add(t);
+        QCOMPARE(f.lines(), texts);
+    }
+
+private Q_SLOTS:
+    void init() { f.open(); }
+    void cleanup() { f.close(); }
+
+    void add_data()
+    {
+        QTest::addColumn<AddBy>("how");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+
+        const std::pair<const char *, AddBy> ways[] = {
+            {"button", AddBy::Button},         {"Enter", AddBy::Enter},
+            {"Shift+Enter", AddBy::ShiftEnter}, {"Ctrl+Enter", AddBy::CtrlEnter},
+            {"keypad Enter", AddBy::KeypadEnter}};
+        for (const auto &[name, how] : ways) {
+            QTest::addRow("%s: empty refused", name) << how << "" << false;
+            QTest::addRow("%s: one blank refused", name) << how << " " << false;
+            QTest::addRow("%s: text", name) << how << "hello" << true;
+        }
+        QTest::newRow("two blanks accepted") << AddBy::Enter << "  " << true;
+        QTest::newRow("lone tab accepted") << AddBy::Button << "\t" << true;
+        QTest::newRow("blanks kept untrimmed") << AddBy::Enter << " a b " << true;
+        QTest::newRow("ampersand and equals") << AddBy::Button << "R&D = [x]; y" << true;
+    }
+    void add()
+    {
+        QFETCH(AddBy, how);
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        ErrorRecorder errors;
+
+        addBy(how, text);
+
+        QCOMPARE(f.lines(), accepted ? QStringList{text} : QStringList{});
+        QCOMPARE(f.form->toaddedit->text(), accepted ? QString() : text);
+        QVERIFY(f.inStep());
+        QVERIFY(errors.shown.isEmpty());
+    }
+
+    void newLineGoesLastAndSelectionStays()
+    {
+        fill({"one", "two"});
+        f.clickLine(0);
+        f.add("two"); // a duplicate is a line of its own
+        QCOMPARE(f.lines(), QStringList({"one", "two", "two"}));
+        QVERIFY(f.inStep());
+        QCOMPARE(f.form->listbox->selectedItems(), {f.form->listbox->item(0)});
+    }
+
+    void captionsAndFullTextOnClipboard_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("12 whole") << "abcdefghijkl" << "abcdefghijkl";
+        QTest::newRow("13 cut") << "abcdefghijklm" << "abcdefghij...";
+        QTest::newRow("20 cut") << "abcdefghijklmnopqrst" << "abcdefghij...";
+    }
+    void captionsAndFullTextOnClipboard()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, caption);
+        fill({"before", text});
+        QCOMPARE(f.subentries().at(1)->text(), caption);
+
+        f.clickLine(1);
+        QCOMPARE(f.clipboard(), text);
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("other"));
+        f.subentries().at(1)->trigger();
+        QCOMPARE(f.clipboard(), text);
+    }
+
+    void clickOnSelectedLineCopiesAgain()
+    {
+        fill({"alpha", "beta"});
+        f.clickLine(1);
+        QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+        f.clickLine(1);
+        QCOMPARE(f.clipboard(), QStringLiteral("beta"));
+    }
+
+    void arrowKeysCopyEachNewLine()
+    {
+        fill({"alpha", "beta", "gamma"});
+        f.clickLine(0);
+        QTest::keyClick(f.form->listbox, Qt::Key_Down);
+        QCOMPARE(f.clipboard(), QStringLiteral("beta"));
+        QTest::keyClick(f.form->listbox, Qt::Key_Down);
+        QCOMPARE(f.clipboard(), QStringLiteral("gamma"));
+        QTest::keyClick(f.form->listbox, Qt::Key_Home);
+        QCOMPARE(f.clipboard(), QStringLiteral("alpha"));
+    }
+
+    void remove_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("button, first") << 0 << false << Qt::KeyboardModifiers() << QStringList{"b", "c"};
+        QTest::newRow("button, middle") << 1 << false << Qt::KeyboardModifiers() << QStringList{"a", "c"};
+        QTest::newRow("Delete, last") << 2 << true << Qt::KeyboardModifiers() << QStringList{"a", "b"};
+        QTest::newRow("Shift+Delete") << 1 << true << Qt::KeyboardModifiers(Qt::ShiftModifier) << QStringList{"a", "c"};
+        QTest::newRow("Ctrl+Delete") << 0 << true << Qt::KeyboardModifiers(Qt::ControlModifier) << QStringList{"b", "c"};
+    }
+    void remove()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, byKey);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QStringList, left);
+        ErrorRecorder errors;
+        fill({"a", "b", "c"});
+
+        f.clickLine(row);
+        QCOMPARE(f.clipboard(), QStringList({"a", "b", "c"}).at(row)); // selecting copies too
+        if (byKey)
+            QTest::keyClick(f.form->listbox, Qt::Key_Delete, modifiers);
+        else
+            QTest::mouseClick(f.form->removebutton, Qt::LeftButton);
+
+        QCOMPARE(f.lines(), left);
+        QVERIFY(f.inStep());
+        QVERIFY(f.form->listbox->selectedItems().isEmpty());
+        QVERIFY(errors.shown.isEmpty());
+        // The entry now at the removed position copies the line that moved up.
+        if (row < left.size()) {
+            f.subentries().at(row)->trigger();
+            QCOMPARE(f.clipboard(), left.at(row));
+        }
+    }
+
+    void removeWithNothingSelectedDoesNothing_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("empty list") << QStringList{};
+        QTest::newRow("lines, none selected") << QStringList{"a", "b"};
+    }
+    void removeWithNothingSelectedDoesNothing()
+    {
+        QFETCH(QStringList, texts);
+        ErrorRecorder errors;
+        fill(texts);
+        QTest::mouseClick(f.form->removebutton, Qt::LeftButton);
+        QTest::keyClick(f.form->listbox, Qt::Key_Delete);
+        QCOMPARE(f.lines(), texts);
+        QVERIFY(f.inStep());
+        QVERIFY(errors.shown.isEmpty());
+    }
+
+    void deleteFullList_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("empty") << QStringList{};
+        QTest::newRow("three") << QStringList{"a", "b", "c"};
+    }
+    void deleteFullList()
+    {
+        QFETCH(QStringList, texts);
+        ErrorRecorder errors;
+        fill(texts);
+        QTest::mouseClick(f.form->Button1, Qt::LeftButton);
+        QVERIFY(f.lines().isEmpty());
+        QVERIFY(f.inStep());
+        QCOMPARE(submenucount, 0);
+        QCOMPARE(f.form->AddtoClipboard1->menu(), nullptr);
+        QVERIFY(errors.shown.isEmpty());
+        // The list keeps working afterwards.
+        f.add(QStringLiteral("again"));
+        QVERIFY(f.inStep());
+        QVERIFY(f.form->AddtoClipboard1->menu() != nullptr);
+    }
+
+    void emptySnippetCopiesEmptyText()
+    {
+        f.form->appendsnippet(QString());
+        QVERIFY(f.inStep());
+        QCOMPARE(f.subentries().at(0)->text(), QString());
+        QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+        f.subentries().at(0)->trigger();
+        QCOMPARE(f.clipboard(), QString());
+    }
+
+    void addtopopupmenuLeavesCaptionInCallersVariable()
+    {
+        f.form->listbox->addItem(QStringLiteral("abcdefghijklmnop"));
+        QString text = QStringLiteral("abcdefghijklmnop");
+        f.form->addtopopupmenu(text);
+        QCOMPARE(text, QStringLiteral("abcdefghij..."));
+        QCOMPARE(f.lines(), QStringList{"abcdefghijklmnop"});
+    }
+
+    void removeOutOfRangeIsAnError()
+    {
+        fill({"a"});
+        qint32 position = 1;
+        QVERIFY_THROWS_EXCEPTION(AppError, f.form->removefrompopupmenu(position));
+        QCOMPARE(position, 1);
+        QCOMPARE(submenucount, 1);
+    }
+};
+
+QUILLNEST_TEST_MAIN(TestSnippets)
+#include "tst_snippets.moc"
