@@ -5,33 +5,31 @@
 #include <QMessageBox>
 
 namespace {
-Application::ErrorPresenter &presenter()
-{
+Application::ErrorPresenter &presenter() {
     static Application::ErrorPresenter instance;
     return instance;
 }
 } // namespace
 
 Application::Application(int &argc, char **argv)
-    : QApplication(argc, argv)
-{
+    : QApplication(argc, argv) {
     // The name, not the display name: Qt would append a display name to every
     // window title, and the main window's caption must read exactly as designed.
     setApplicationName(QString::fromLatin1(kApplicationTitle));
     setApplicationVersion(QStringLiteral("1.0"));
 }
 
-QString Application::errorBoxText(const QString &message)
-{
+QString Application::errorBoxText(const QString &message) {
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))
         return message + QLatin1Char('.');
     return message;
 }
 
-void Application::setErrorPresenter(ErrorPresenter p) { presenter() = std::move(p); }
+void Application::setErrorPresenter(ErrorPresenter p) {
+    presenter() = std::move(p);
+}
 
-bool Application::notify(QObject *receiver, QEvent *event)
-{
+bool Application::notify(QObject *receiver, QEvent *event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
@@ -40,8 +38,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
     }
 }
 
-void Application::reportCurrentException() noexcept
-{
+void Application::reportCurrentException() noexcept {
     try {
         throw;
     } catch (const AppError &e) {
@@ -53,8 +50,7 @@ void Application::reportCurrentException() noexcept
     }
 }
 
-void Application::showErrorBox(const QString &message)
-{
+void Application::showErrorBox(const QString &message) {
     const QString title = QString::fromLatin1(kApplicationTitle);
     const QString text = errorBoxText(message);
     if (presenter()) {

@@ -17,8 +17,7 @@ public:
     Application(int &argc, char **argv);
 
     // Returns whether the handler ran to its end.
-    template <typename Handler> static bool guard(Handler &&handler) noexcept
-    {
+    template <typename Handler> static bool guard(Handler &&handler) noexcept {
         try {
             std::forward<Handler>(handler)();
             return true;

@@ -15,8 +15,7 @@ namespace {
 constexpr QSize kClientSize(334, 196); // below the menu bar, at 96 dpi
 }
 
-TForm1::TForm1()
-{
+TForm1::TForm1() {
     Form1 = this;
     submenucount = 0;
     exitrequested = false;
@@ -29,14 +28,12 @@ TForm1::TForm1()
     Application::guard([this] { LoadList1Click(this); });
 }
 
-TForm1::~TForm1()
-{
+TForm1::~TForm1() {
     if (Form1 == this)
         Form1 = nullptr;
 }
 
-void TForm1::placeAtCentre()
-{
+void TForm1::placeAtCentre() {
     resize(kClientSize.width(), kClientSize.height() + MainMenu1->sizeHint().height());
     // No position is kept from run to run: every start opens in the middle.
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -46,8 +43,7 @@ void TForm1::placeAtCentre()
     }
 }
 
-void TForm1::closeEvent(QCloseEvent *event)
-{
+void TForm1::closeEvent(QCloseEvent *event) {
     bool CanClose = true;
     if (!Application::guard([&] { FormCloseQuery(this, CanClose); }))
         CanClose = false; // an error ends the close query before the close is allowed

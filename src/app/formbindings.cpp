@@ -19,23 +19,20 @@ using ClickHandler = void (TForm1::*)(QObject *);
 using KeyHandler = void (TForm1::*)(QObject *, quint16 &, Qt::KeyboardModifiers);
 
 template <typename Sender, typename Signal>
-void bindClick(TForm1 *form, Sender *sender, Signal signal, ClickHandler handler)
-{
+void bindClick(TForm1 *form, Sender *sender, Signal signal, ClickHandler handler) {
     QObject::connect(sender, signal, form, [form, sender, handler] {
         Application::guard([&] { (form->*handler)(sender); });
     });
 }
 
-void bindKeyDown(TForm1 *form, QObject *sender, KeyHandler handler)
-{
+void bindKeyDown(TForm1 *form, QObject *sender, KeyHandler handler) {
     new KeyDownFilter(sender, [form, sender, handler](quint16 &key, Qt::KeyboardModifiers mods) {
         (form->*handler)(sender, key, mods);
     });
 }
 } // namespace
 
-void TForm1::bindEvents()
-{
+void TForm1::bindEvents() {
     bindClick(this, listbox, &SnippetListBox::userSelected, &TForm1::listboxClick);
     bindKeyDown(this, listbox, &TForm1::listboxKeyDown);
     bindKeyDown(this, toaddedit, &TForm1::toaddeditKeyDown);
@@ -59,14 +56,10 @@ void TForm1::bindEvents()
     }
 
     const std::pair<QAction *, ClickHandler> commands[] = {
-        {LoadList1, &TForm1::LoadList1Click},
-        {SaveList1, &TForm1::SaveList1Click},
-        {Close1, &TForm1::CloseProgram1Click},
-        {Instructions1, &TForm1::Instructions1Click},
-        {About1, &TForm1::About2Click},
-        {restorebutton, &TForm1::restorebuttonClick},
-        {About2, &TForm1::About2Click},
-        {CloseProgram1, &TForm1::CloseProgram1Click},
+        {LoadList1, &TForm1::LoadList1Click},  {SaveList1, &TForm1::SaveList1Click},
+        {Close1, &TForm1::CloseProgram1Click}, {Instructions1, &TForm1::Instructions1Click},
+        {About1, &TForm1::About2Click},        {restorebutton, &TForm1::restorebuttonClick},
+        {About2, &TForm1::About2Click},        {CloseProgram1, &TForm1::CloseProgram1Click},
     };
     for (const auto &[action, handler] : commands)
         bindClick(this, action, &QAction::triggered, handler);

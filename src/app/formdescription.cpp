@@ -30,8 +30,7 @@ constexpr int kCommandPanelWidth = 105;
 constexpr int kMemoHeight = 111;
 constexpr int kBevel = 1;
 
-QFont windowFont()
-{
+QFont windowFont() {
     // The designed face is a Windows bitmap font; Liberation Sans is the
     // metric-compatible sans serif that Debian desktops carry.
     QFont font;
@@ -41,8 +40,7 @@ QFont windowFont()
     return font;
 }
 
-QFrame *raisedPanel(QWidget *parent)
-{
+QFrame *raisedPanel(QWidget *parent) {
     auto *panel = new QFrame(parent);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(kBevel);
@@ -50,19 +48,20 @@ QFrame *raisedPanel(QWidget *parent)
 }
 
 template <typename Control>
-Control *placed(Control *control, int left, int top, int width, int height, const char *hint = nullptr)
-{
+Control *placed(Control *control, int left, int top, int width, int height,
+                const char *hint = nullptr) {
     control->setGeometry(left, top, width, height);
     if (hint)
         control->setToolTip(QString::fromUtf8(hint));
     return control;
 }
 
-QString lines(const char *text) { return QString::fromUtf8(text).replace(QLatin1String("\r\n"), QLatin1String("\n")); }
+QString lines(const char *text) {
+    return QString::fromUtf8(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
 } // namespace
 
-void TForm1::createComponents()
-{
+void TForm1::createComponents() {
     setWindowTitle(QStringLiteral("Quillnest - Ver 1.0"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/quillnest-32.png")));
     setFont(windowFont());
@@ -103,17 +102,39 @@ void TForm1::createComponents()
     // accessibility tools find them by these.
 #define QN_NAMED(field) std::pair<QObject *, const char *>(field, #field)
     const std::pair<QObject *, const char *> names[] = {
-        QN_NAMED(PageControl1),     QN_NAMED(TabSheet1),        QN_NAMED(Panel1),
-        QN_NAMED(listbox),          QN_NAMED(Panel2),           QN_NAMED(toaddedit),
-        QN_NAMED(addbutton),        QN_NAMED(removebutton),     QN_NAMED(MainMenu1),
-        QN_NAMED(file1),            QN_NAMED(LoadList1),        QN_NAMED(SaveList1),
-        QN_NAMED(Close1),           QN_NAMED(Help1),            QN_NAMED(Instructions1),
-        QN_NAMED(About1),           QN_NAMED(tray),             QN_NAMED(PopupMenu),
-        QN_NAMED(restorebutton),    QN_NAMED(About2),           QN_NAMED(aboutbox),
-        QN_NAMED(LMDOneInstance1),  QN_NAMED(TabSheet2),        QN_NAMED(instructionpanel),
-        QN_NAMED(instructionsmemo), QN_NAMED(RadioGroup1),      QN_NAMED(gettingstartedradio),
-        QN_NAMED(addtolistradio),   QN_NAMED(removeselectedradio), QN_NAMED(minimizeradio),
-        QN_NAMED(zcURLLabel1),      QN_NAMED(Button1),          QN_NAMED(AddtoClipboard1),
+        QN_NAMED(PageControl1),
+        QN_NAMED(TabSheet1),
+        QN_NAMED(Panel1),
+        QN_NAMED(listbox),
+        QN_NAMED(Panel2),
+        QN_NAMED(toaddedit),
+        QN_NAMED(addbutton),
+        QN_NAMED(removebutton),
+        QN_NAMED(MainMenu1),
+        QN_NAMED(file1),
+        QN_NAMED(LoadList1),
+        QN_NAMED(SaveList1),
+        QN_NAMED(Close1),
+        QN_NAMED(Help1),
+        QN_NAMED(Instructions1),
+        QN_NAMED(About1),
+        QN_NAMED(tray),
+        QN_NAMED(PopupMenu),
+        QN_NAMED(restorebutton),
+        QN_NAMED(About2),
+        QN_NAMED(aboutbox),
+        QN_NAMED(LMDOneInstance1),
+        QN_NAMED(TabSheet2),
+        QN_NAMED(instructionpanel),
+        QN_NAMED(instructionsmemo),
+        QN_NAMED(RadioGroup1),
+        QN_NAMED(gettingstartedradio),
+        QN_NAMED(addtolistradio),
+        QN_NAMED(removeselectedradio),
+        QN_NAMED(minimizeradio),
+        QN_NAMED(zcURLLabel1),
+        QN_NAMED(Button1),
+        QN_NAMED(AddtoClipboard1),
         QN_NAMED(CloseProgram1),
     };
 #undef QN_NAMED
@@ -122,15 +143,15 @@ void TForm1::createComponents()
         component->setObjectName(QLatin1String(name));
 }
 
-void TForm1::createMainPage()
-{
+void TForm1::createMainPage() {
     TabSheet1 = new QWidget;
     PageControl1->addTab(TabSheet1, QStringLiteral("Main"));
 
     Panel1 = raisedPanel(TabSheet1);
     listbox = new SnippetListBox(Panel1);
-    listbox->setToolTip(lines("Click on a line here to Automatically copy that text\r\nto your clip "
-                              "board for easy pasting into other programs."));
+    listbox->setToolTip(
+        lines("Click on a line here to Automatically copy that text\r\nto your clip "
+              "board for easy pasting into other programs."));
     auto *listLayout = new QVBoxLayout(Panel1);
     listLayout->setContentsMargins(0, 0, 0, 0); // the frame already keeps the bevel clear
     listLayout->addWidget(listbox);
@@ -140,10 +161,11 @@ void TForm1::createMainPage()
     addbutton = placed(new QPushButton(QStringLiteral("Add to List"), Panel2), 8, 8, 92, 17,
                        "Add the Text below to the copy/paste list.");
     toaddedit = placed(new QLineEdit(Panel2), 8, 32, 89, 21);
-    toaddedit->setToolTip(lines("Add Text here and click the \"Add to list\"\r\nButton to add it to "
-                                "the list of tracked items."));
-    removebutton = placed(new QPushButton(QStringLiteral("Remove Selected"), Panel2), 8, 64, 92,
-                          17, "Remove the Selected item from the list.");
+    toaddedit->setToolTip(
+        lines("Add Text here and click the \"Add to list\"\r\nButton to add it to "
+              "the list of tracked items."));
+    removebutton = placed(new QPushButton(QStringLiteral("Remove Selected"), Panel2), 8, 64, 92, 17,
+                          "Remove the Selected item from the list.");
     Button1 = placed(new QPushButton(QStringLiteral("Delete Full List"), Panel2), 8, 88, 92, 17,
                      "Remove every line from the list.\nThe list file keeps its contents "
                      "until the list is saved.");
@@ -161,8 +183,7 @@ void TForm1::createMainPage()
     setTabOrder(removebutton, Button1);
 }
 
-void TForm1::createInstructionsPage()
-{
+void TForm1::createInstructionsPage() {
     TabSheet2 = new QWidget;
     PageControl1->addTab(TabSheet2, QStringLiteral("Instructions"));
 
@@ -181,27 +202,28 @@ void TForm1::createInstructionsPage()
     panelLayout->addStretch(1);
     panelLayout->addWidget(instructionsmemo);
 
-    RadioGroup1 = placed(new QGroupBox(QStringLiteral("Click on a Topic to display help information."),
-                                       instructionpanel),
-                         8, 2, 241, 50);
+    RadioGroup1 =
+        placed(new QGroupBox(QStringLiteral("Click on a Topic to display help information."),
+                             instructionpanel),
+               8, 2, 241, 50);
     RadioGroup1->setFocusPolicy(Qt::NoFocus);
     // Siblings of the frame, not its items: sharing the panel as parent is what
     // makes them one group.
-    gettingstartedradio =
-        placed(new QRadioButton(QStringLiteral("Getting Started"), instructionpanel), 16, 16, 105, 17);
+    gettingstartedradio = placed(
+        new QRadioButton(QStringLiteral("Getting Started"), instructionpanel), 16, 16, 105, 17);
     addtolistradio =
         placed(new QRadioButton(QStringLiteral("Add to List"), instructionpanel), 16, 32, 89, 17);
-    removeselectedradio =
-        placed(new QRadioButton(QStringLiteral("Remove Selected"), instructionpanel), 128, 16, 113, 17);
-    minimizeradio =
-        placed(new QRadioButton(QStringLiteral("Minimize to Tray"), instructionpanel), 128, 32, 113, 17);
+    removeselectedradio = placed(
+        new QRadioButton(QStringLiteral("Remove Selected"), instructionpanel), 128, 16, 113, 17);
+    minimizeradio = placed(new QRadioButton(QStringLiteral("Minimize to Tray"), instructionpanel),
+                           128, 32, 113, 17);
 
     zcURLLabel1 = placed(new UrlLabel(instructionpanel), 256, 8, 55, 42,
                          "Click HERE to go to\nTolvar Enterprises Website.");
     zcURLLabel1->setText(lines("Go to\r\nTolvar\r\nEnterprises"));
     QFont linkFont;
-    linkFont.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                          QStringLiteral("Arimo")});
+    linkFont.setFamilies(
+        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")});
     linkFont.setPixelSize(kFontPixels);
     linkFont.setUnderline(true);
     zcURLLabel1->setFont(linkFont);
@@ -217,8 +239,7 @@ void TForm1::createInstructionsPage()
     setTabOrder(removeselectedradio, minimizeradio);
 }
 
-void TForm1::createMainMenu()
-{
+void TForm1::createMainMenu() {
     MainMenu1 = menuBar();
     file1 = MainMenu1->addMenu(QStringLiteral("File"));
     LoadList1 = file1->addAction(QStringLiteral("Load List"));
@@ -229,8 +250,7 @@ void TForm1::createMainMenu()
     About1 = Help1->addAction(QStringLiteral("About"));
 }
 
-void TForm1::createTrayMenu()
-{
+void TForm1::createTrayMenu() {
     PopupMenu = new QMenu(this);
     restorebutton = PopupMenu->addAction(QStringLiteral("Restore"));
     PopupMenu->setDefaultAction(restorebutton); // drawn in bold

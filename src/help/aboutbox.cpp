@@ -1,8 +1,8 @@
 #include "help/aboutbox.h"
 
 AboutBox::AboutBox(QObject *parent)
-    : QObject(parent)
-{
-}
+    : QObject(parent) {}
 
-bool AboutBox::Execute() { return true; }
+bool AboutBox::Execute() {
+    return true;
+}

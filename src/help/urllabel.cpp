@@ -1,6 +1,4 @@
 #include "help/urllabel.h"
 
 UrlLabel::UrlLabel(QWidget *parent)
-    : QLabel(parent)
-{
-}
+    : QLabel(parent) {}

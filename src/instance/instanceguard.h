@@ -8,7 +8,5 @@ class InstanceGuard : public QObject {
 
 public:
     explicit InstanceGuard(QObject *parent)
-        : QObject(parent)
-    {
-    }
+        : QObject(parent) {}
 };

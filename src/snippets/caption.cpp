@@ -9,29 +9,26 @@ constexpr QLatin1StringView kEllipsis("...");
 
 // Index in UTF-16 units just past the first `count` code points of `text`,
 // or -1 when the text holds no more than `count` code points.
-qsizetype endOfCodePoints(QStringView text, qsizetype count)
-{
+qsizetype endOfCodePoints(QStringView text, qsizetype count) {
     qsizetype i = 0;
     for (qsizetype seen = 0; i < text.size(); ++seen) {
         if (seen == count)
             return i;
-        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() &&
-                          text[i + 1].isLowSurrogate();
+        const bool pair =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
         i += pair ? 2 : 1;
     }
     return -1;
 }
 } // namespace
 
-QString displayform(const QString &snippet)
-{
+QString displayform(const QString &snippet) {
     if (endOfCodePoints(snippet, kWholeUpTo) < 0)
         return snippet;
     return snippet.left(endOfCodePoints(snippet, kKeptWhenCut)) + kEllipsis;
 }
 
-QString menuitemtext(const QString &caption)
-{
+QString menuitemtext(const QString &caption) {
     QString text = caption;
     text.replace(QLatin1Char('&'), QLatin1String("&&"));
     text.replace(QLatin1Char('\t'), QLatin1Char(' '));

@@ -21,21 +21,18 @@ const QLatin1StringView kRefusedText(" ");
 
 // The operations reach the tray submenu by its entry's position, as the
 // menu's layout is fixed.
-QMenu *traysubmenu(const QMenu *popup)
-{
+QMenu *traysubmenu(const QMenu *popup) {
     return qobject_cast<SubmenuEntry *>(popup->actions().value(kAddToClipboardPosition))
         ->subentries();
 }
 
-void copytoclipboard(const QString &text)
-{
+void copytoclipboard(const QString &text) {
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }
 
 // The selected line, or -1. The list allows one selection; scanning keeps
 // "the last selected line wins" should that ever change.
-int selectedposition(const QListWidget *list)
-{
+int selectedposition(const QListWidget *list) {
     int position = -1;
     for (int i = 0; i < list->count(); ++i) {
         if (list->item(i)->isSelected())
@@ -47,16 +44,14 @@ int selectedposition(const QListWidget *list)
 
 qint32 submenucount = 0;
 
-void TForm1::listboxClick(QObject * /*Sender*/)
-{
+void TForm1::listboxClick(QObject * /*Sender*/) {
     const int position = selectedposition(listbox);
     if (position < 0)
         return;
     copytoclipboard(listbox->item(position)->text());
 }
 
-void TForm1::addbuttonClick(QObject * /*Sender*/)
-{
+void TForm1::addbuttonClick(QObject * /*Sender*/) {
     const QString text = toaddedit->text();
     if (text.isEmpty() || text == kRefusedText)
         return;
@@ -64,8 +59,7 @@ void TForm1::addbuttonClick(QObject * /*Sender*/)
     toaddedit->clear();
 }
 
-void TForm1::removebuttonClick(QObject * /*Sender*/)
-{
+void TForm1::removebuttonClick(QObject * /*Sender*/) {
     qint32 position = selectedposition(listbox);
     if (position < 0)
         return; // nothing selected: nothing to remove, and no error to show
@@ -74,37 +68,34 @@ void TForm1::removebuttonClick(QObject * /*Sender*/)
     removefrompopupmenu(position);
 }
 
-void TForm1::Button1Click(QObject * /*Sender*/) { clearsnippets(); }
+void TForm1::Button1Click(QObject * /*Sender*/) {
+    clearsnippets();
+}
 
-void TForm1::listboxKeyDown(QObject * /*Sender*/, quint16 &Key, Qt::KeyboardModifiers)
-{
+void TForm1::listboxKeyDown(QObject * /*Sender*/, quint16 &Key, Qt::KeyboardModifiers) {
     if (Key == VK_DELETE)
         removebuttonClick(removebutton);
 }
 
-void TForm1::toaddeditKeyDown(QObject * /*Sender*/, quint16 &Key, Qt::KeyboardModifiers)
-{
+void TForm1::toaddeditKeyDown(QObject * /*Sender*/, quint16 &Key, Qt::KeyboardModifiers) {
     if (Key == VK_RETURN)
         addbuttonClick(addbutton);
 }
 
-void TForm1::appendsnippet(const QString &text)
-{
+void TForm1::appendsnippet(const QString &text) {
     listbox->addItem(text);
     QString caption = text;
     addtopopupmenu(caption);
 }
 
-void TForm1::clearsnippets()
-{
+void TForm1::clearsnippets() {
     const qint32 n = submenucount;
     listbox->clear();
     for (qint32 position = n - 1; position >= 0; --position)
         removefrompopupmenu(position);
 }
 
-void TForm1::addtopopupmenu(QString &text)
-{
+void TForm1::addtopopupmenu(QString &text) {
     auto *item = new QAction(this);
     text = displayform(text);
     item->setText(menuitemtext(text));
@@ -114,8 +105,7 @@ void TForm1::addtopopupmenu(QString &text)
     ++submenucount;
 }
 
-void TForm1::removefrompopupmenu(qint32 &position)
-{
+void TForm1::removefrompopupmenu(qint32 &position) {
     const QList<QAction *> items = traysubmenu(PopupMenu)->actions();
     if (position < 0 || position >= items.size())
         throw AppError(QStringLiteral("Menu index out of range"));
@@ -123,8 +113,7 @@ void TForm1::removefrompopupmenu(qint32 &position)
     --submenucount;
 }
 
-void TForm1::submenuclickhandler(QObject *Sender)
-{
+void TForm1::submenuclickhandler(QObject *Sender) {
     auto *item = qobject_cast<QAction *>(Sender);
     const int position = traysubmenu(PopupMenu)->actions().indexOf(item);
     if (position < 0 || position >= listbox->count())

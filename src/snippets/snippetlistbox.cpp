@@ -8,38 +8,33 @@ namespace {
 class FixedLineDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
         return {QStyledItemDelegate::sizeHint(option, index).width(), SnippetListBox::kLineHeight};
     }
 };
 } // namespace
 
 SnippetListBox::SnippetListBox(QWidget *parent)
-    : QListWidget(parent)
-{
+    : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true); // keeps long lists cheap to lay out
     setItemDelegate(new FixedLineDelegate(this));
 }
 
-void SnippetListBox::mousePressEvent(QMouseEvent *event)
-{
+void SnippetListBox::mousePressEvent(QMouseEvent *event) {
     QListWidget::mousePressEvent(event);
     if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) != nullptr)
         Q_EMIT userSelected();
 }
 
-void SnippetListBox::mouseMoveEvent(QMouseEvent *event)
-{
+void SnippetListBox::mouseMoveEvent(QMouseEvent *event) {
     const int before = currentRow();
     QListWidget::mouseMoveEvent(event);
     if ((event->buttons() & Qt::LeftButton) && currentRow() != before)
         Q_EMIT userSelected();
 }
 
-void SnippetListBox::keyPressEvent(QKeyEvent *event)
-{
+void SnippetListBox::keyPressEvent(QKeyEvent *event) {
     const int before = currentRow();
     const bool wasSelected = !selectedItems().isEmpty();
     QListWidget::keyPressEvent(event);

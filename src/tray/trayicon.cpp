@@ -1,6 +1,4 @@
 #include "tray/trayicon.h"
 
 TrayIcon::TrayIcon(QObject *parent)
-    : QObject(parent)
-{
-}
+    : QObject(parent) {}

@@ -8,8 +8,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMenu>
+#include <QPushButton>
 #include <QStringList>
 #include <QTest>
 #include <memory>
@@ -19,8 +19,7 @@
 struct FormFixture {
     std::unique_ptr<TForm1> form;
 
-    void open()
-    {
+    void open() {
         form = std::make_unique<TForm1>();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -28,8 +27,7 @@ struct FormFixture {
     }
     void close() { form.reset(); }
 
-    QStringList lines() const
-    {
+    QStringList lines() const {
         QStringList out;
         for (int i = 0; i < form->listbox->count(); ++i)
             out << form->listbox->item(i)->text();
@@ -39,8 +37,7 @@ struct FormFixture {
 
     // The list and the tray submenu in step: same count as submenucount, and
     // entry k showing the caption of line k.
-    bool inStep() const
-    {
+    bool inStep() const {
         const QStringList texts = lines();
         const QList<QAction *> entries = subentries();
         if (entries.size() != texts.size() || submenucount != texts.size())
@@ -52,14 +49,12 @@ struct FormFixture {
         return true;
     }
 
-    void add(const QString &text)
-    {
+    void add(const QString &text) {
         form->toaddedit->setText(text);
         QTest::mouseClick(form->addbutton, Qt::LeftButton);
     }
 
-    void clickLine(int row)
-    {
+    void clickLine(int row) {
         auto *list = form->listbox;
         const QRect rect = list->visualItemRect(list->item(row));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());

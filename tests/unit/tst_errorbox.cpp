@@ -7,8 +7,7 @@
 namespace {
 class ThrowingObject : public QObject {
 public:
-    bool event(QEvent *e) override
-    {
+    bool event(QEvent *e) override {
         if (e->type() == QEvent::User)
             throw AppError(QStringLiteral("thrown from an event"));
         return QObject::event(e);
@@ -20,28 +19,33 @@ class TestErrorBox : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void fullStop_data()
-    {
+    void fullStop_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Unable to write to /x/Quillnest.ini" << "Unable to write to /x/Quillnest.ini.";
-        QTest::newRow("full stop already") << "Done." << "Done.";
-        QTest::newRow("digit sorts after") << "Index 3" << "Index 3.";
-        QTest::newRow("bang sorts before") << "Stop!" << "Stop!";
-        QTest::newRow("closing bracket sorts before") << "Index (3)" << "Index (3)";
-        QTest::newRow("hyphen sorts before") << "a -" << "a -";
-        QTest::newRow("slash sorts after") << "path/" << "path/.";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "Unable to write to /x/Quillnest.ini"
+                                << "Unable to write to /x/Quillnest.ini.";
+        QTest::newRow("full stop already") << "Done."
+                                           << "Done.";
+        QTest::newRow("digit sorts after") << "Index 3"
+                                           << "Index 3.";
+        QTest::newRow("bang sorts before") << "Stop!"
+                                           << "Stop!";
+        QTest::newRow("closing bracket sorts before") << "Index (3)"
+                                                      << "Index (3)";
+        QTest::newRow("hyphen sorts before") << "a -"
+                                             << "a -";
+        QTest::newRow("slash sorts after") << "path/"
+                                           << "path/.";
+        QTest::newRow("empty") << ""
+                               << "";
     }
-    void fullStop()
-    {
+    void fullStop() {
         QFETCH(QString, message);
         QFETCH(QString, shown);
         QCOMPARE(Application::errorBoxText(message), shown);
     }
 
-    void guardEndsHandlerAndShowsOneBox()
-    {
+    void guardEndsHandlerAndShowsOneBox() {
         ErrorRecorder errors;
         bool reachedAfterThrow = false;
         const bool completed = Application::guard([&] {
@@ -55,8 +59,7 @@ private Q_SLOTS:
         QCOMPARE(errors.shown.at(0).second, QStringLiteral("Cannot open clipboard."));
     }
 
-    void guardLetsCleanHandlersRun()
-    {
+    void guardLetsCleanHandlersRun() {
         ErrorRecorder errors;
         int runs = 0;
         QVERIFY(Application::guard([&] { ++runs; }));
@@ -64,8 +67,7 @@ private Q_SLOTS:
         QVERIFY(errors.shown.isEmpty());
     }
 
-    void errorFromEventCodeIsShownAndProgramGoesOn()
-    {
+    void errorFromEventCodeIsShownAndProgramGoesOn() {
         ErrorRecorder errors;
         ThrowingObject target;
         QEvent event(QEvent::User);

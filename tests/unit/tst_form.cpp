@@ -16,8 +16,7 @@ private Q_SLOTS:
     void init() { f.open(); }
     void cleanup() { f.close(); }
 
-    void captionAndApplicationTitle()
-    {
+    void captionAndApplicationTitle() {
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Quillnest - Ver 1.0"));
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Quillnest"));
         // A display name would make Qt append " — Quillnest" to the caption.
@@ -25,8 +24,7 @@ private Q_SLOTS:
         QVERIFY(!f.form->windowIcon().isNull());
     }
 
-    void clientAreaAndCentring()
-    {
+    void clientAreaAndCentring() {
         QCOMPARE(f.form->centralWidget(), f.form->PageControl1);
         QCOMPARE(f.form->PageControl1->size(), QSize(334, 196));
         // Decorations are unknown until the window is mapped, so the frame may
@@ -35,30 +33,29 @@ private Q_SLOTS:
         const QRect frame = f.form->frameGeometry();
         const QPoint offset = frame.center() - screenCentre;
         const QSize decorations = frame.size() - f.form->size();
-        QVERIFY2(qAbs(offset.x()) <= decorations.width() && qAbs(offset.y()) <= decorations.height(),
+        QVERIFY2(qAbs(offset.x()) <= decorations.width() &&
+                     qAbs(offset.y()) <= decorations.height(),
                  qPrintable(QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
     }
 
-    void pages()
-    {
+    void pages() {
         QCOMPARE(f.form->PageControl1->count(), 2);
         QCOMPARE(f.form->PageControl1->tabText(0), QStringLiteral("Main"));
         QCOMPARE(f.form->PageControl1->tabText(1), QStringLiteral("Instructions"));
         QCOMPARE(f.form->PageControl1->currentWidget(), f.form->TabSheet1);
     }
 
-    void mainPageControls_data()
-    {
+    void mainPageControls_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("place");
         QTest::addColumn<QString>("text");
         QTest::newRow("addbutton") << "addbutton" << QRect(8, 8, 92, 17) << "Add to List";
         QTest::newRow("toaddedit") << "toaddedit" << QRect(8, 32, 89, 21) << "";
-        QTest::newRow("removebutton") << "removebutton" << QRect(8, 64, 92, 17) << "Remove Selected";
+        QTest::newRow("removebutton")
+            << "removebutton" << QRect(8, 64, 92, 17) << "Remove Selected";
         QTest::newRow("Button1") << "Button1" << QRect(8, 88, 92, 17) << "Delete Full List";
     }
-    void mainPageControls()
-    {
+    void mainPageControls() {
         QFETCH(QString, name);
         QFETCH(QRect, place);
         QFETCH(QString, text);
@@ -71,8 +68,7 @@ private Q_SLOTS:
 
     // The commands keep the left edge at a fixed width; the list takes the
     // rest of the page, inside its panel's bevel.
-    void mainPageSplit()
-    {
+    void mainPageSplit() {
         const QSize page = f.form->TabSheet1->size();
         QCOMPARE(f.form->Panel2->geometry(), QRect(0, 0, 105, page.height()));
         QCOMPARE(f.form->Panel1->geometry(), QRect(105, 0, page.width() - 105, page.height()));
@@ -83,21 +79,23 @@ private Q_SLOTS:
         QTRY_COMPARE(f.form->Panel1->width(), f.form->TabSheet1->width() - 105);
     }
 
-    void hints()
-    {
-        QCOMPARE(f.form->listbox->toolTip(),
-                 QStringLiteral("Click on a line here to Automatically copy that text\nto your clip "
-                                "board for easy pasting into other programs."));
-        QCOMPARE(f.form->toaddedit->toolTip(),
-                 QStringLiteral("Add Text here and click the \"Add to list\"\nButton to add it to the "
-                                "list of tracked items."));
-        QCOMPARE(f.form->addbutton->toolTip(), QStringLiteral("Add the Text below to the copy/paste list."));
-        QCOMPARE(f.form->removebutton->toolTip(), QStringLiteral("Remove the Selected item from the list."));
+    void hints() {
+        QCOMPARE(
+            f.form->listbox->toolTip(),
+            QStringLiteral("Click on a line here to Automatically copy that text\nto your clip "
+                           "board for easy pasting into other programs."));
+        QCOMPARE(
+            f.form->toaddedit->toolTip(),
+            QStringLiteral("Add Text here and click the \"Add to list\"\nButton to add it to the "
+                           "list of tracked items."));
+        QCOMPARE(f.form->addbutton->toolTip(),
+                 QStringLiteral("Add the Text below to the copy/paste list."));
+        QCOMPARE(f.form->removebutton->toolTip(),
+                 QStringLiteral("Remove the Selected item from the list."));
         QVERIFY(!f.form->Button1->toolTip().isEmpty());
     }
 
-    void tabOrderOfTheMainPage()
-    {
+    void tabOrderOfTheMainPage() {
         f.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
         f.form->listbox->setFocus();
@@ -109,8 +107,7 @@ private Q_SLOTS:
         }
     }
 
-    void menus()
-    {
+    void menus() {
         QStringList menuTitles;
         for (QAction *a : f.form->MainMenu1->actions())
             menuTitles << a->text();
@@ -122,7 +119,8 @@ private Q_SLOTS:
                 out << a->text();
             return out;
         };
-        QCOMPARE(texts(f.form->file1->actions()), QStringList({"Load List", "Save List", "Save and Exit"}));
+        QCOMPARE(texts(f.form->file1->actions()),
+                 QStringList({"Load List", "Save List", "Save and Exit"}));
         QCOMPARE(texts(f.form->Help1->actions()), QStringList({"Instructions", "About"}));
         QCOMPARE(texts(f.form->PopupMenu->actions()),
                  QStringList({"Restore", "Add to Clipboard", "About", "Save and Exit"}));
@@ -130,8 +128,7 @@ private Q_SLOTS:
         QCOMPARE(f.form->PopupMenu->defaultAction(), f.form->restorebutton);
     }
 
-    void startsEmpty()
-    {
+    void startsEmpty() {
         QCOMPARE(f.form->listbox->count(), 0);
         QVERIFY(f.form->toaddedit->text().isEmpty());
         QCOMPARE(submenucount, 0);

@@ -16,20 +16,28 @@ class TestSnippets : public QObject {
 
     FormFixture f;
 
-    void addBy(AddBy how, const QString &text)
-    {
+    void addBy(AddBy how, const QString &text) {
         f.form->toaddedit->setText(text);
         switch (how) {
-        case AddBy::Button: QTest::mouseClick(f.form->addbutton, Qt::LeftButton); break;
-        case AddBy::Enter: QTest::keyClick(f.form->toaddedit, Qt::Key_Return); break;
-        case AddBy::ShiftEnter: QTest::keyClick(f.form->toaddedit, Qt::Key_Return, Qt::ShiftModifier); break;
-        case AddBy::CtrlEnter: QTest::keyClick(f.form->toaddedit, Qt::Key_Return, Qt::ControlModifier); break;
-        case AddBy::KeypadEnter: QTest::keyClick(f.form->toaddedit, Qt::Key_Enter, Qt::KeypadModifier); break;
+        case AddBy::Button:
+            QTest::mouseClick(f.form->addbutton, Qt::LeftButton);
+            break;
+        case AddBy::Enter:
+            QTest::keyClick(f.form->toaddedit, Qt::Key_Return);
+            break;
+        case AddBy::ShiftEnter:
+            QTest::keyClick(f.form->toaddedit, Qt::Key_Return, Qt::ShiftModifier);
+            break;
+        case AddBy::CtrlEnter:
+            QTest::keyClick(f.form->toaddedit, Qt::Key_Return, Qt::ControlModifier);
+            break;
+        case AddBy::KeypadEnter:
+            QTest::keyClick(f.form->toaddedit, Qt::Key_Enter, Qt::KeypadModifier);
+            break;
         }
     }
 
-    void fill(const QStringList &texts)
-    {
+    void fill(const QStringList &texts) {
         for (const QString &t : texts)
             f.add(t);
         QCOMPARE(f.lines(), texts);
@@ -39,16 +47,16 @@ private Q_SLOTS:
     void init() { f.open(); }
     void cleanup() { f.close(); }
 
-    void add_data()
-    {
+    void add_data() {
         QTest::addColumn<AddBy>("how");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("accepted");
 
-        const std::pair<const char *, AddBy> ways[] = {
-            {"button", AddBy::Button},         {"Enter", AddBy::Enter},
-            {"Shift+Enter", AddBy::ShiftEnter}, {"Ctrl+Enter", AddBy::CtrlEnter},
-            {"keypad Enter", AddBy::KeypadEnter}};
+        const std::pair<const char *, AddBy> ways[] = {{"button", AddBy::Button},
+                                                       {"Enter", AddBy::Enter},
+                                                       {"Shift+Enter", AddBy::ShiftEnter},
+                                                       {"Ctrl+Enter", AddBy::CtrlEnter},
+                                                       {"keypad Enter", AddBy::KeypadEnter}};
         for (const auto &[name, how] : ways) {
             QTest::addRow("%s: empty refused", name) << how << "" << false;
             QTest::addRow("%s: one blank refused", name) << how << " " << false;
@@ -59,8 +67,7 @@ private Q_SLOTS:
         QTest::newRow("blanks kept untrimmed") << AddBy::Enter << " a b " << true;
         QTest::newRow("ampersand and equals") << AddBy::Button << "R&D = [x]; y" << true;
     }
-    void add()
-    {
+    void add() {
         QFETCH(AddBy, how);
         QFETCH(QString, text);
         QFETCH(bool, accepted);
@@ -74,8 +81,7 @@ private Q_SLOTS:
         QVERIFY(errors.shown.isEmpty());
     }
 
-    void newLineGoesLastAndSelectionStays()
-    {
+    void newLineGoesLastAndSelectionStays() {
         fill({"one", "two"});
         f.clickLine(0);
         f.add("two"); // a duplicate is a line of its own
@@ -84,16 +90,17 @@ private Q_SLOTS:
         QCOMPARE(f.form->listbox->selectedItems(), {f.form->listbox->item(0)});
     }
 
-    void captionsAndFullTextOnClipboard_data()
-    {
+    void captionsAndFullTextOnClipboard_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("12 whole") << "abcdefghijkl" << "abcdefghijkl";
-        QTest::newRow("13 cut") << "abcdefghijklm" << "abcdefghij...";
-        QTest::newRow("20 cut") << "abcdefghijklmnopqrst" << "abcdefghij...";
+        QTest::newRow("12 whole") << "abcdefghijkl"
+                                  << "abcdefghijkl";
+        QTest::newRow("13 cut") << "abcdefghijklm"
+                                << "abcdefghij...";
+        QTest::newRow("20 cut") << "abcdefghijklmnopqrst"
+                                << "abcdefghij...";
     }
-    void captionsAndFullTextOnClipboard()
-    {
+    void captionsAndFullTextOnClipboard() {
         QFETCH(QString, text);
         QFETCH(QString, caption);
         fill({"before", text});
@@ -107,8 +114,7 @@ private Q_SLOTS:
         QCOMPARE(f.clipboard(), text);
     }
 
-    void clickOnSelectedLineCopiesAgain()
-    {
+    void clickOnSelectedLineCopiesAgain() {
         fill({"alpha", "beta"});
         f.clickLine(1);
         QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
@@ -116,8 +122,7 @@ private Q_SLOTS:
         QCOMPARE(f.clipboard(), QStringLiteral("beta"));
     }
 
-    void arrowKeysCopyEachNewLine()
-    {
+    void arrowKeysCopyEachNewLine() {
         fill({"alpha", "beta", "gamma"});
         f.clickLine(0);
         QTest::keyClick(f.form->listbox, Qt::Key_Down);
@@ -128,20 +133,23 @@ private Q_SLOTS:
         QCOMPARE(f.clipboard(), QStringLiteral("alpha"));
     }
 
-    void remove_data()
-    {
+    void remove_data() {
         QTest::addColumn<int>("row");
         QTest::addColumn<bool>("byKey");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<QStringList>("left");
-        QTest::newRow("button, first") << 0 << false << Qt::KeyboardModifiers() << QStringList{"b", "c"};
-        QTest::newRow("button, middle") << 1 << false << Qt::KeyboardModifiers() << QStringList{"a", "c"};
-        QTest::newRow("Delete, last") << 2 << true << Qt::KeyboardModifiers() << QStringList{"a", "b"};
-        QTest::newRow("Shift+Delete") << 1 << true << Qt::KeyboardModifiers(Qt::ShiftModifier) << QStringList{"a", "c"};
-        QTest::newRow("Ctrl+Delete") << 0 << true << Qt::KeyboardModifiers(Qt::ControlModifier) << QStringList{"b", "c"};
+        QTest::newRow("button, first")
+            << 0 << false << Qt::KeyboardModifiers() << QStringList{"b", "c"};
+        QTest::newRow("button, middle")
+            << 1 << false << Qt::KeyboardModifiers() << QStringList{"a", "c"};
+        QTest::newRow("Delete, last")
+            << 2 << true << Qt::KeyboardModifiers() << QStringList{"a", "b"};
+        QTest::newRow("Shift+Delete")
+            << 1 << true << Qt::KeyboardModifiers(Qt::ShiftModifier) << QStringList{"a", "c"};
+        QTest::newRow("Ctrl+Delete")
+            << 0 << true << Qt::KeyboardModifiers(Qt::ControlModifier) << QStringList{"b", "c"};
     }
-    void remove()
-    {
+    void remove() {
         QFETCH(int, row);
         QFETCH(bool, byKey);
         QFETCH(Qt::KeyboardModifiers, modifiers);
@@ -167,14 +175,12 @@ private Q_SLOTS:
         }
     }
 
-    void removeWithNothingSelectedDoesNothing_data()
-    {
+    void removeWithNothingSelectedDoesNothing_data() {
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("empty list") << QStringList{};
         QTest::newRow("lines, none selected") << QStringList{"a", "b"};
     }
-    void removeWithNothingSelectedDoesNothing()
-    {
+    void removeWithNothingSelectedDoesNothing() {
         QFETCH(QStringList, texts);
         ErrorRecorder errors;
         fill(texts);
@@ -185,14 +191,12 @@ private Q_SLOTS:
         QVERIFY(errors.shown.isEmpty());
     }
 
-    void deleteFullList_data()
-    {
+    void deleteFullList_data() {
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("empty") << QStringList{};
         QTest::newRow("three") << QStringList{"a", "b", "c"};
     }
-    void deleteFullList()
-    {
+    void deleteFullList() {
         QFETCH(QStringList, texts);
         ErrorRecorder errors;
         fill(texts);
@@ -208,8 +212,7 @@ private Q_SLOTS:
         QVERIFY(f.form->AddtoClipboard1->menu() != nullptr);
     }
 
-    void emptySnippetCopiesEmptyText()
-    {
+    void emptySnippetCopiesEmptyText() {
         f.form->appendsnippet(QString());
         QVERIFY(f.inStep());
         QCOMPARE(f.subentries().at(0)->text(), QString());
@@ -218,8 +221,7 @@ private Q_SLOTS:
         QCOMPARE(f.clipboard(), QString());
     }
 
-    void addtopopupmenuLeavesCaptionInCallersVariable()
-    {
+    void addtopopupmenuLeavesCaptionInCallersVariable() {
         f.form->listbox->addItem(QStringLiteral("abcdefghijklmnop"));
         QString text = QStringLiteral("abcdefghijklmnop");
         f.form->addtopopupmenu(text);
@@ -227,8 +229,7 @@ private Q_SLOTS:
         QCOMPARE(f.lines(), QStringList{"abcdefghijklmnop"});
     }
 
-    void removeOutOfRangeIsAnError()
-    {
+    void removeOutOfRangeIsAnError() {
         fill({"a"});
         qint32 position = 1;
         QVERIFY_THROWS_EXCEPTION(AppError, f.form->removefrompopupmenu(position));
