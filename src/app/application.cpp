@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/apperror.h"
+#include "tray/outsideend.h"
 
 #include <QMessageBox>
 
@@ -17,6 +18,12 @@ Application::Application(int &argc, char **argv)
     // window title, and the main window's caption must read exactly as designed.
     setApplicationName(QString::fromLatin1(kApplicationTitle));
     setApplicationVersion(QStringLiteral("1.0"));
+
+    // The program lives on in the tray: neither hiding the main window nor
+    // closing a dialog while it is hidden may end it.
+    setQuitOnLastWindowClosed(false);
+    QCoreApplication::setQuitLockEnabled(false);
+    watchoutsideend(this);
 }
 
 QString Application::errorBoxText(const QString &message) {

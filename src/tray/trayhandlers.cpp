@@ -1,13 +1,48 @@
 #include "app/form1.h"
 
+#include "tray/programend.h"
+#include "tray/trayicon.h"
+
 bool exitrequested = false;
 
-void TForm1::FormCloseQuery(QObject * /*Sender*/, bool & /*CanClose*/) {}
+void TForm1::FormCloseQuery(QObject * /*Sender*/, bool &CanClose) {
+    if (exitrequested) {
+        CanClose = true;
+        SaveList1Click(this);
+        // The main window's close ends the program; a failed save above has
+        // already left by its error, so the program goes on.
+        endprogram();
+        return;
+    }
+    CanClose = false;
+    minimizebuttonClick();
+}
 
-void TForm1::minimizebuttonClick() {}
+void TForm1::minimizebuttonClick() {
+    if (!TrayIcon::notificationAreaPresent()) {
+        // With nowhere to show the icon, hiding would leave the user no way
+        // back: keep the window on the taskbar instead.
+        showMinimized();
+        return;
+    }
+    tray->setActive(true);
+    setVisible(false);
+}
 
-void TForm1::restorebuttonClick(QObject * /*Sender*/) {}
+void TForm1::restorebuttonClick(QObject * /*Sender*/) {
+    tray->setActive(false);
+    // A hide that began as a minimize leaves the window minimized underneath.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    setVisible(true);
+    raise();
+    activateWindow();
+}
 
-void TForm1::CloseProgram1Click(QObject * /*Sender*/) {}
+void TForm1::CloseProgram1Click(QObject * /*Sender*/) {
+    exitrequested = true;
+    close();
+}
 
-void TForm1::minimize1(QObject * /*Sender*/) {}
+void TForm1::minimize1(QObject * /*Sender*/) {
+    close();
+}

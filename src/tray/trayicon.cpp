@@ -1,4 +1,108 @@
 #include "tray/trayicon.h"
 
+#include "tray/traymenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+
+namespace {
+TrayIcon::AreaProbe &areaProbe() {
+    static TrayIcon::AreaProbe instance;
+    return instance;
+}
+} // namespace
+
 TrayIcon::TrayIcon(QObject *parent)
-    : QObject(parent) {}
+    : QObject(parent)
+    , m_icon(new QSystemTrayIcon(this)) {
+    m_leftClick.setSingleShot(true);
+    connect(&m_leftClick, &QTimer::timeout, this, [this] { popUpAtPointer(LeftPopupMenu); });
+    connect(m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated);
+}
+
+TrayIcon::~TrayIcon() {
+    // The platform icon is a child and goes with us; hiding first takes it
+    // out of the notification area before anything else is torn down.
+    m_icon->hide();
+}
+
+bool TrayIcon::notificationAreaPresent() {
+    if (areaProbe())
+        return areaProbe()();
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TrayIcon::setAreaProbe(AreaProbe probe) {
+    areaProbe() = std::move(probe);
+}
+
+void TrayIcon::setActive(bool active) {
+    if (active == m_active)
+        return;
+    m_active = active;
+    if (!active) {
+        m_leftClick.stop();
+        m_icon->hide();
+        return;
+    }
+    prepareMenus();
+    m_icon->setIcon(Icon);
+    m_icon->setToolTip(ToolTip.left(kToolTipLength));
+    // A desktop that draws the menu itself (StatusNotifierItem) needs it
+    // handed over; on an XEmbed tray Qt opens it on a right click.
+    m_icon->setContextMenu(PopupMenu);
+    m_icon->show();
+}
+
+void TrayIcon::prepareMenus() {
+    for (QMenu *menu : {LeftPopupMenu, PopupMenu}) {
+        if (!menu)
+            continue;
+        makeTrayMenu(menu);
+        // Submenus may have been filled since: catch them at every opening.
+        connect(menu, &QMenu::aboutToShow, this, &TrayIcon::prepareMenus, Qt::UniqueConnection);
+    }
+}
+
+void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason) {
+    if (!m_active)
+        return;
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        if (DoDefaultMenu)
+            m_leftClick.start(QApplication::doubleClickInterval());
+        else
+            popUpAtPointer(LeftPopupMenu);
+        break;
+    case QSystemTrayIcon::Context:
+        // Qt has already opened the context menu where it can; elsewhere we do.
+        popUpAtPointer(PopupMenu);
+        break;
+    case QSystemTrayIcon::DoubleClick:
+        if (DoDefaultMenu) {
+            m_leftClick.stop();
+            runDefaultEntry();
+        }
+        break;
+    case QSystemTrayIcon::MiddleClick:
+    case QSystemTrayIcon::Unknown:
+        break;
+    }
+}
+
+void TrayIcon::popUpAtPointer(QMenu *menu) {
+    if (!menu || menu->isVisible())
+        return;
+    menu->popup(QCursor::pos());
+}
+
+void TrayIcon::runDefaultEntry() {
+    if (!PopupMenu)
+        return;
+    if (QAction *entry = PopupMenu->defaultAction()) {
+        PopupMenu->hide();
+        entry->trigger();
+    }
+}

@@ -3,25 +3,57 @@
 #include <QIcon>
 #include <QObject>
 #include <QString>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <functional>
 
 class QMenu;
 
 // The notification-area icon that stands for the hidden main window.
+//
+// The icon is present exactly while Active is true. Icon and ToolTip are read
+// each time it is shown. A left click opens LeftPopupMenu at the pointer, a
+// right click PopupMenu; with DoDefaultMenu a left double-click runs the
+// default entry of PopupMenu instead. Entries of either menu are chosen with
+// the left button only, and a menu taller than the screen scrolls.
 class TrayIcon : public QObject {
     Q_OBJECT
 
 public:
+    // The longest tooltip the notification area is given; longer ones are cut.
+    static constexpr qsizetype kToolTipLength = 62;
+
     explicit TrayIcon(QObject *parent);
+    ~TrayIcon() override;
 
     bool Active() const { return m_active; }
-    void setActive(bool active) { m_active = active; }
+    void setActive(bool active);
     QIcon Icon;
     QString ToolTip;
     QMenu *LeftPopupMenu = nullptr;
     QMenu *PopupMenu = nullptr;
     bool DoDefaultMenu = false;
-    bool HideParentForm = false;
+    bool HideParentForm = false; // the program hides and shows its window itself
+
+    // Whether the desktop has a notification area to show the icon in now.
+    static bool notificationAreaPresent();
+    // Test seam: replaces the question to the desktop. Pass nullptr to restore.
+    using AreaProbe = std::function<bool()>;
+    static void setAreaProbe(AreaProbe probe);
+
+    // The platform's icon, which carries what the desktop is shown.
+    QSystemTrayIcon *platformIcon() const { return m_icon; }
 
 private:
+    void onActivated(QSystemTrayIcon::ActivationReason reason);
+    void popUpAtPointer(QMenu *menu);
+    void runDefaultEntry();
+    void prepareMenus();
+
+    QSystemTrayIcon *m_icon;
+    // A single left click waits out the double-click time before its menu
+    // opens, so that the second click of a double-click meets the icon, not
+    // a menu that has opened under the pointer.
+    QTimer m_leftClick;
     bool m_active = false;
 };

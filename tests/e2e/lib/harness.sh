@@ -139,3 +139,114 @@ e2e_client_geometry() {
 e2e_click_at() {
     xdotool mousemove "$1" "$2" click 1
 }
+
+# --- Notification area -------------------------------------------------------
+
+# Starts Debian's trayer, an XEmbed notification area, along the bottom edge;
+# its PID lands in E2E_TRAY_PID. Returns once it owns the tray selection, so a
+# program asking for a tray from then on finds one.
+e2e_start_tray() {
+    e2e_require trayer
+    e2e_spawn trayer --edge bottom --align right --widthtype request --SetDockType true
+    E2E_TRAY_PID=$E2E_LAST_PID
+    e2e_wait_for "the tray panel" e2e_tray_panel
+    e2e_wait_for "the tray to own its selection" e2e_tray_owned
+}
+
+# Stops the tray started by e2e_start_tray and waits until its panel is gone.
+e2e_stop_tray() {
+    kill -TERM "$E2E_TRAY_PID" 2>/dev/null || true
+    wait "$E2E_TRAY_PID" 2>/dev/null || true
+    e2e_wait_for "the tray panel to go" sh -c '! xdotool search --classname "^panel$" >/dev/null'
+}
+
+# Prints the id of trayer's panel window; fails while there is none.
+e2e_tray_panel() {
+    xdotool search --classname '^panel$' 2>/dev/null | head -n1 | grep .
+}
+
+# Succeeds once trayer has taken the screen's tray selection. No shell tool
+# reads selection owners; trayer fetches the server time on its hidden
+# manager window (GDK_TIMESTAMP_PROP) right before it takes the selection,
+# so that property, plus a moment, stands for the ownership.
+e2e_tray_owned() {
+    local w
+    for w in $(xdotool search --name '^trayer$' 2>/dev/null); do
+        if xprop -id "$w" GDK_TIMESTAMP_PROP 2>/dev/null | grep -q '= '; then
+            sleep 0.3
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Prints the ids of the icons docked in the tray whose window class matches
+# the pattern (the program's icon carries its WM_CLASS), one a line.
+e2e_tray_icons() {
+    local pattern=${1:-Quillnest} panel
+    panel=$(e2e_tray_panel) || return 0
+    xwininfo -id "$panel" -tree 2>/dev/null |
+        awk -v pat="$pattern" '$1 ~ /^0x/ && $0 ~ pat {print $1}'
+}
+
+# Waits until exactly N icons of the pattern are docked; prints the first.
+e2e_expect_tray_icons() {
+    local count=$1 pattern=${2:-Quillnest} deadline=$((SECONDS + E2E_TIMEOUT)) ids n
+    while :; do
+        ids=$(e2e_tray_icons "$pattern")
+        n=$(grep -c . <<<"$ids" || true)
+        if [ "$n" -eq "$count" ]; then
+            head -n1 <<<"$ids"
+            return 0
+        fi
+        ((SECONDS < deadline)) || e2e_fail "expected $count tray icon(s) of '$pattern', found $n"
+        sleep 0.1
+    done
+}
+
+# Clicks the middle of a window with a button (1 left, 2 middle, 3 right);
+# pass a repeat count of 2 for a double-click.
+e2e_click_window() {
+    local wid=$1 button=${2:-1} repeat=${3:-1} x y w h
+    read -r x y w h <<<"$(e2e_client_geometry "$wid")"
+    xdotool mousemove $((x + w / 2)) $((y + h / 2))
+    sleep 0.1
+    xdotool click --repeat "$repeat" --delay 80 "$button"
+}
+
+# Prints the ICCCM state of a client window: Normal, Iconic, or Withdrawn
+# when the window manager holds none for it (an unmapped window).
+e2e_wm_state() {
+    local state
+    state=$(xprop -id "$1" WM_STATE 2>/dev/null | awk -F': ' '/window state/{print $2}')
+    echo "${state:-Withdrawn}"
+}
+
+# Waits until a window is in the given WM_STATE.
+e2e_expect_wm_state() {
+    local wid=$1 expected=$2 deadline=$((SECONDS + E2E_TIMEOUT))
+    until [ "$(e2e_wm_state "$wid")" = "$expected" ]; do
+        ((SECONDS < deadline)) || e2e_fail "window $wid: expected $expected, got $(e2e_wm_state "$wid")"
+        sleep 0.1
+    done
+}
+
+# Prints the id of the open popup menu of a Qt program (an override-redirect
+# window of the program's class, mapped); fails while none is open.
+e2e_open_menu() {
+    local pattern=${1:-quillnest} w
+    for w in $(xdotool search --onlyvisible --classname "$pattern" 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && {
+            echo "$w"
+            return 0
+        }
+    done
+    return 1
+}
+
+# Types keys into an open menu one at a time: a menu takes the keyboard a
+# moment after it appears, and a submenu opens a moment after its key.
+e2e_menu_keys() {
+    sleep 0.3
+    xdotool key --delay 200 "$@"
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+class QObject;
+class TForm1;
+
+// The application's minimize event: runs its handler once the main window
+// has gone down to the taskbar, whichever way it went (the minimize box, the
+// window menu, the taskbar). The handler runs from the event loop after the
+// minimize, not inside it, and through the application's error guard.
+using MinimizeHandler = void (TForm1::*)(QObject *Sender);
+
+// Sets the handler; setting it again, or setting the same one, leaves one hook.
+void setminimizeevent(TForm1 *form, MinimizeHandler handler);

@@ -1,0 +1,40 @@
+#include "tray/outsideend.h"
+
+#include "app/application.h"
+#include "app/form1.h"
+#include "tray/programend.h"
+#include "tray/terminationsignals.h"
+
+#include <QGuiApplication>
+#include <QSessionManager>
+
+bool sessionmayend(TForm1 *form) {
+    if (!form)
+        return true;
+    bool CanClose = false;
+    if (!Application::guard([&] { form->FormCloseQuery(form, CanClose); }))
+        return false; // the save failed: the error box has shown, and the session stays
+    return CanClose;
+}
+
+void endonsignal(TForm1 *form) {
+    if (!form) {
+        endprogram(); // nothing is loaded yet, so nothing can be lost
+        return;
+    }
+    Application::guard([form] { form->CloseProgram1Click(form); });
+}
+
+void watchoutsideend(QGuiApplication *app) {
+    QObject::connect(app, &QGuiApplication::commitDataRequest, app, [](QSessionManager &manager) {
+        if (sessionmayend(Form1))
+            return;
+        // Asking for interaction first is what lets a client refuse at all.
+        if (manager.allowsInteraction())
+            manager.cancel();
+    });
+
+    auto *signals_ = new TerminationSignals(app);
+    QObject::connect(signals_, &TerminationSignals::received, app,
+                     [](int /*signalNumber*/) { endonsignal(Form1); });
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+class QGuiApplication;
+class TForm1;
+
+// Whether the session may end, as the main window's close query answers it:
+// while "Save and Exit" has not been chosen the query refuses and hides the
+// window to the tray; once it has, the query saves the list, and a failed
+// save refuses too. Nothing here talks to a session manager.
+bool sessionmayend(TForm1 *form);
+
+// What a termination signal does: the same as "Save and Exit".
+void endonsignal(TForm1 *form);
+
+// Wires the program's answers to requests to end it that come from outside:
+// the session manager's question at logout, and termination signals.
+void watchoutsideend(QGuiApplication *app);

@@ -1,0 +1,68 @@
+#include "tray/terminationsignals.h"
+
+#include <QSocketNotifier>
+#include <QtGlobal>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// [0] is written by the handler, [1] read by the event loop.
+int g_pair[2] = {-1, -1};
+
+extern "C" void onTerminationSignal(int signalNumber) {
+    const int savedErrno = errno;
+    const unsigned char byte = static_cast<unsigned char>(signalNumber);
+    // Nothing can be done about a full socket here: signals already queued
+    // will end the program anyway.
+    [[maybe_unused]] const ssize_t written = ::write(g_pair[0], &byte, 1);
+    errno = savedErrno;
+}
+
+void setHandler(int signalNumber, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    if (::sigaction(signalNumber, &action, nullptr) == -1)
+        qWarning("sigaction(%d) failed: %s", signalNumber, std::strerror(errno));
+}
+} // namespace
+
+TerminationSignals::TerminationSignals(QObject *parent)
+    : QObject(parent) {
+    if (g_pair[0] != -1) {
+        qWarning("termination signals are already being watched");
+        return;
+    }
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pair) == -1) {
+        qWarning("socketpair failed: %s; termination signals keep their default action",
+                 std::strerror(errno));
+        return;
+    }
+    m_notifier = new QSocketNotifier(g_pair[1], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::drain);
+    for (int signalNumber : kSignals)
+        setHandler(signalNumber, onTerminationSignal);
+}
+
+TerminationSignals::~TerminationSignals() {
+    if (!m_notifier)
+        return;
+    for (int signalNumber : kSignals)
+        setHandler(signalNumber, SIG_DFL);
+    delete m_notifier;
+    ::close(g_pair[0]);
+    ::close(g_pair[1]);
+    g_pair[0] = g_pair[1] = -1;
+}
+
+void TerminationSignals::drain() {
+    unsigned char byte = 0;
+    while (::read(g_pair[1], &byte, 1) == 1)
+        Q_EMIT received(byte);
+}

@@ -1,0 +1,69 @@
+#include "tray/traymenu.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProxyStyle>
+
+namespace {
+// findChild() tells these apart by their meta-objects, hence Q_OBJECT.
+
+// QMenu only scrolls when its style says so; most desktop styles do not.
+class ScrollingMenuStyle : public QProxyStyle {
+    Q_OBJECT
+
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override {
+        if (hint == QStyle::SH_Menu_Scrollable)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// QMenu chooses an entry on the release of any button; here only the left
+// one counts. A click of another button outside the menu still closes it.
+class LeftButtonOnly : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            const auto *menu = static_cast<QMenu *>(watched);
+            if (mouse->button() != Qt::LeftButton &&
+                menu->rect().contains(mouse->position().toPoint()))
+                return true;
+            break;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
+void makeTrayMenu(QMenu *menu) {
+    if (!menu)
+        return;
+    if (!menu->findChild<LeftButtonOnly *>(QString(), Qt::FindDirectChildrenOnly))
+        menu->installEventFilter(new LeftButtonOnly(menu));
+    if (!menu->findChild<ScrollingMenuStyle *>(QString(), Qt::FindDirectChildrenOnly)) {
+        // The menu owns its style: the style goes when the menu does.
+        auto *style = new ScrollingMenuStyle;
+        style->setParent(menu);
+        menu->setStyle(style);
+    }
+    for (QAction *action : menu->actions())
+        makeTrayMenu(action->menu());
+}
+
+#include "traymenu.moc"

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Living in a real notification area (trayer, XEmbed): hiding by the close box
+# and by minimizing, the icon's menu and its clicks, copying a snippet while
+# hidden, restoring, a tray that restarts or comes
+# late, "Save and Exit" from the tray, and SIGTERM.
+QUILLNEST=$1
+source "$(dirname "$0")/lib/harness.sh"
+e2e_begin tray
+
+expect_menu_open() {
+    e2e_wait_for "the tray menu to open ($1)" e2e_open_menu
+}
+expect_menu_closed() {
+    e2e_wait_for "the tray menu to close ($1)" sh -c "! $(declare -f e2e_open_menu); e2e_open_menu"
+}
+geometry() { xdotool getwindowgeometry "$1" | awk '/Position|Geometry/{print $2}' | tr '\n' ' '; }
+
+e2e_start_tray
+e2e_start_app
+win=$(e2e_window '^Quillnest - Ver 1\.0$')
+e2e_expect_tray_icons 0 >/dev/null # right after start there is no icon
+
+# A snippet longer than its tray caption, to see it copied whole.
+snippet='The quick brown fox jumps over the lazy dog, twice: the quick brown fox jumps again'
+xdotool windowactivate --sync "$win"
+xdotool type --delay 2 "$snippet"
+xdotool key Return
+
+xdotool windowmove --sync "$win" 200 150
+sleep 0.3
+before=$(geometry "$win")
+
+# Alt+F4 is the window manager's close, the same request as the close box.
+xdotool key alt+F4
+e2e_expect_wm_state "$win" Withdrawn
+icon=$(e2e_expect_tray_icons 1)
+kill -0 "$E2E_APP_PID" || e2e_fail "the close box ended the program"
+
+# Both buttons open the menu; Escape closes it.
+for button in 1 3; do
+    e2e_click_window "$icon" "$button"
+    expect_menu_open "button $button"
+    e2e_menu_keys Escape
+    expect_menu_closed "button $button"
+done
+
+# A snippet chosen from the submenu while the window is hidden.
+e2e_set_clipboard sentinel
+e2e_click_window "$icon" 1
+expect_menu_open "to copy"
+e2e_menu_keys Down Down Right Return
+e2e_expect_clipboard "$snippet"
+e2e_expect_wm_state "$win" Withdrawn
+
+# A double-click restores where and as large as it was, and drops the icon.
+e2e_click_window "$icon" 1 2
+e2e_expect_wm_state "$win" Normal
+e2e_expect_tray_icons 0 >/dev/null
+e2e_expect_eq "geometry after restore" "$before" "$(geometry "$win")"
+e2e_wait_for "the restored window to be active" sh -c "[ \"\$(xdotool getactivewindow)\" = $win ]"
+
+# Minimizing ends where the close box does; "Restore" brings it back unminimized.
+xdotool windowminimize "$win"
+e2e_expect_wm_state "$win" Withdrawn
+icon=$(e2e_expect_tray_icons 1)
+e2e_click_window "$icon" 1
+expect_menu_open "to restore"
+e2e_menu_keys Down Return
+e2e_expect_wm_state "$win" Normal
+e2e_expect_tray_icons 0 >/dev/null
+e2e_expect_eq "geometry after minimize and restore" "$before" "$(geometry "$win")"
+
+# A tray that restarts while the program is hidden shows the icon again.
+xdotool windowactivate --sync "$win"
+xdotool key alt+F4
+e2e_expect_wm_state "$win" Withdrawn
+e2e_expect_tray_icons 1 >/dev/null
+e2e_stop_tray
+e2e_start_tray
+icon=$(e2e_expect_tray_icons 1)
+
+# "Save and Exit" from the tray: exit code 0, and no icon left behind.
+e2e_click_window "$icon" 1
+expect_menu_open "for Save and Exit"
+e2e_menu_keys Up Return
+status=0
+wait "$E2E_APP_PID" || status=$?
+e2e_expect_eq "exit code of Save and Exit" 0 "$status"
+e2e_expect_tray_icons 0 >/dev/null
+
+# SIGTERM ends the program as "Save and Exit" does.
+e2e_start_app
+e2e_window '^Quillnest - Ver 1\.0$' >/dev/null
+kill -TERM "$E2E_APP_PID"
+status=0
+wait "$E2E_APP_PID" || status=$?
+e2e_expect_eq "exit code after SIGTERM" 0 "$status"
+
+# With no notification area, the close box minimizes to the taskbar; once a
+# tray has come, the next close hides to it.
+e2e_stop_tray
+e2e_start_app
+win=$(e2e_window '^Quillnest - Ver 1\.0$')
+xdotool windowactivate --sync "$win" key alt+F4
+e2e_expect_wm_state "$win" Iconic
+e2e_start_tray
+e2e_expect_tray_icons 0 >/dev/null
+xdotool windowactivate --sync "$win"
+e2e_expect_wm_state "$win" Normal
+xdotool key alt+F4
+e2e_expect_wm_state "$win" Withdrawn
+e2e_expect_tray_icons 1 >/dev/null
