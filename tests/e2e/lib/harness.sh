@@ -250,3 +250,42 @@ e2e_menu_keys() {
     sleep 0.3
     xdotool key --delay 200 "$@"
 }
+
+# --- Session manager -------------------------------------------------------------
+
+# Starts Debian's xsm as the session manager, with the scratch HOME holding a
+# .xsmstartup that starts the program under test as the session's one client
+# (so it inherits SESSION_MANAGER). The program's PID lands in E2E_APP_PID.
+e2e_start_session() {
+    e2e_require xsm iceauth
+    local launcher=$E2E_TMP/session-client.sh
+    printf '#!/bin/sh\necho $$ >"%s"\nexec "%s"\n' "$E2E_TMP/session-client.pid" "$QUILLNEST" >"$launcher"
+    chmod +x "$launcher"
+    echo "$launcher" >"$HOME/.xsmstartup"
+    e2e_spawn xsm
+    E2E_XSM_PID=$E2E_LAST_PID
+    e2e_wait_for "the session client to start" test -s "$E2E_TMP/session-client.pid"
+    E2E_APP_PID=$(cat "$E2E_TMP/session-client.pid")
+    E2E_PIDS+=("$E2E_APP_PID")
+}
+
+# Asks xsm for a shutdown with checkpoint, interaction allowed (its default),
+# under a session name; the way a user logs out of an X session.
+e2e_session_shutdown() {
+    local main menu dialog x y w h
+    main=$(e2e_window '^xsm: ')
+    xdotool windowactivate --sync "$main"
+    read -r x y w h <<<"$(e2e_client_geometry "$main")"
+    # "Shutdown" is the lower right button; it drops a menu whose first
+    # entry is "With Checkpoint".
+    xdotool mousemove $((x + w * 3 / 4)) $((y + h * 3 / 4)) mousedown 1
+    sleep 0.4
+    xdotool mousemove $((x + w * 3 / 4)) $((y + h * 3 / 4 + 27))
+    sleep 0.2
+    xdotool mouseup 1
+    dialog=$(e2e_window '^Shutdown$')
+    xdotool windowactivate --sync "$dialog"
+    xdotool type "${1:-e2e}"
+    read -r x y w h <<<"$(e2e_client_geometry "$dialog")"
+    xdotool mousemove $((x + 45)) $((y + h - 22)) click 1 # the dialog's own "Shutdown"
+}
