@@ -24,8 +24,8 @@ QLabel *named(QLabel *label, const char *name) {
 } // namespace
 
 AboutDialog::AboutDialog(const AboutBox &settings, const SystemInfo &info, const QFont &font)
-    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowCloseButtonHint) {
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     // Without a parent it stays on the screen when the main window is in the
     // tray; and closing it must never end a program that lives there.
     setAttribute(Qt::WA_QuitOnClose, false);
