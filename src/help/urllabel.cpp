@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QUrl>
+#include <utility>
 
 namespace {
 UrlLabel::Opener &opener() {
