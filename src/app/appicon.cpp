@@ -2,8 +2,7 @@
 
 #include <QString>
 
-QIcon applicationicon()
-{
+QIcon applicationicon() {
     static constexpr int kSizes[] = {16, 22, 24, 32, 48, 64};
     QIcon icon;
     for (int size : kSizes)
