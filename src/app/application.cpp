@@ -18,6 +18,7 @@ Application::Application(int &argc, char **argv)
     // window title, and the main window's caption must read exactly as designed.
     setApplicationName(QString::fromLatin1(kApplicationTitle));
     setApplicationVersion(QStringLiteral("1.0"));
+    setDesktopFileName(QStringLiteral(QUILLNEST_APP_ID));
 
     // The program lives on in the tray: neither hiding the main window nor
     // closing a dialog while it is hidden may end it.
