@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Living in a real notification area (trayer, XEmbed): hiding by the close box
 # and by minimizing, the icon's menu and its clicks, copying a snippet while
-# hidden, restoring, a tray that restarts or comes
+# hidden, restoring, the About box while hidden, a tray that restarts or comes
 # late, "Save and Exit" from the tray, and SIGTERM.
 QUILLNEST=$1
 source "$(dirname "$0")/lib/harness.sh"
@@ -77,6 +77,18 @@ e2e_expect_wm_state "$win" Withdrawn
 e2e_expect_tray_icons 1 >/dev/null
 e2e_stop_tray
 e2e_start_tray
+icon=$(e2e_expect_tray_icons 1)
+
+# The About box, opened from the tray and closed, leaves the program hidden.
+e2e_click_window "$icon" 1
+expect_menu_open "for About"
+e2e_menu_keys Down Down Down Return
+about=$(e2e_window '^About Quillnest$')
+xdotool windowactivate --sync "$about" key Escape
+e2e_wait_for "the About box to close" sh -c "! xdotool search --onlyvisible --name '^About Quillnest$'"
+sleep 0.5
+kill -0 "$E2E_APP_PID" || e2e_fail "closing the About box ended the program"
+e2e_expect_wm_state "$win" Withdrawn
 icon=$(e2e_expect_tray_icons 1)
 
 # "Save and Exit" from the tray: exit code 0, and no icon left behind.
