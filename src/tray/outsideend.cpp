@@ -5,6 +5,7 @@
 #include "tray/programend.h"
 #include "tray/terminationsignals.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QSessionManager>
 
@@ -25,6 +26,26 @@ void endonsignal(TForm1 *form) {
     Application::guard([form] { form->CloseProgram1Click(form); });
 }
 
+namespace {
+// The session manager's order to end (after a shutdown that nobody, or an
+// impatient user, cancelled) arrives as a spontaneous Quit. Qt would answer
+// it by closing every window, which the main window refuses; treat it as
+// the signals are treated instead, so nothing is lost.
+class SessionDieFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == parent() && event->type() == QEvent::Quit && event->spontaneous()) {
+            endonsignal(Form1);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
 void watchoutsideend(QGuiApplication *app) {
     QObject::connect(app, &QGuiApplication::commitDataRequest, app, [](QSessionManager &manager) {
         if (sessionmayend(Form1))
@@ -33,6 +54,8 @@ void watchoutsideend(QGuiApplication *app) {
         if (manager.allowsInteraction())
             manager.cancel();
     });
+
+    app->installEventFilter(new SessionDieFilter(app));
 
     auto *signals_ = new TerminationSignals(app);
     QObject::connect(signals_, &TerminationSignals::received, app,

@@ -13,5 +13,6 @@ bool sessionmayend(TForm1 *form);
 void endonsignal(TForm1 *form);
 
 // Wires the program's answers to requests to end it that come from outside:
-// the session manager's question at logout, and termination signals.
+// the session manager's question at logout, its order to end, and
+// termination signals.
 void watchoutsideend(QGuiApplication *app);

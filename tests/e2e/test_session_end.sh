@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Logging out through a real session manager (xsm) while "Save and Exit" has
 # not been chosen: the program refuses, goes to the tray, keeps running, and
-# leaves the list file as it was.
+# leaves the list file as it was. A shutdown that does not ask ends it cleanly.
 QUILLNEST=$1
 source "$(dirname "$0")/lib/harness.sh"
 e2e_begin session_end
 e2e_start_tray
+
+close_failure_list() {
+    xdotool windowactivate --sync "$(e2e_window '^Save Failure$')" key Return
+    e2e_wait_for "the failure list to close" sh -c "! xdotool search --onlyvisible --name '^Save Failure\$'"
+}
 
 listfile=$XDG_CONFIG_HOME/Quillnest.ini
 printf '[numlines]\nvalue=0\n[text]\n0=old snippet\n' >"$listfile"
@@ -29,12 +34,18 @@ kill -0 "$E2E_APP_PID" || e2e_fail "the program ended"
 cmp -s "$listfile" "$E2E_TMP/old.ini" || e2e_fail "the list file was written: $(cat "$listfile")"
 
 # Asked again while in the tray: refused again, still one icon.
-failure=$(e2e_window '^Save Failure$')
-xdotool windowactivate --sync "$failure" key Return
-e2e_wait_for "the failure list to close" sh -c "! xdotool search --onlyvisible --name '^Save Failure\$'"
+close_failure_list
 e2e_session_shutdown e2e
 e2e_window '^Save Failure$' >/dev/null
 sleep 1
 kill -0 "$E2E_APP_PID" || e2e_fail "the program ended at the second shutdown"
 e2e_expect_tray_icons 1 >/dev/null
 cmp -s "$listfile" "$E2E_TMP/old.ini" || e2e_fail "the list file was written at the second shutdown"
+
+# A shutdown without asking ends the program as "Save and Exit" does, even
+# while its window is shown (a close would only hide it).
+close_failure_list
+e2e_click_window "$(e2e_expect_tray_icons 1)" 1 2
+e2e_expect_wm_state "$win" Normal
+e2e_session_shutdown_menu 2
+e2e_expect_eq "exit status after the session's end" 0 "$(e2e_session_client_status)"

@@ -276,11 +276,18 @@ e2e_menu_keys() {
 
 # Starts Debian's xsm as the session manager, with the scratch HOME holding a
 # .xsmstartup that starts the program under test as the session's one client
-# (so it inherits SESSION_MANAGER). The program's PID lands in E2E_APP_PID.
+# (so it inherits SESSION_MANAGER). The program's PID lands in E2E_APP_PID;
+# e2e_session_client_status prints its exit status once it has ended.
 e2e_start_session() {
     e2e_require xsm iceauth
     local launcher=$E2E_TMP/session-client.sh
-    printf '#!/bin/sh\necho $$ >"%s"\nexec "%s"\n' "$E2E_TMP/session-client.pid" "$QUILLNEST" >"$launcher"
+    cat >"$launcher" <<EOS
+#!/bin/sh
+"$QUILLNEST" &
+echo \$! >"$E2E_TMP/session-client.pid"
+wait \$!
+echo \$? >"$E2E_TMP/session-client.status"
+EOS
     chmod +x "$launcher"
     echo "$launcher" >"$HOME/.xsmstartup"
     e2e_spawn xsm
@@ -290,20 +297,31 @@ e2e_start_session() {
     E2E_PIDS+=("$E2E_APP_PID")
 }
 
-# Asks xsm for a shutdown with checkpoint, interaction allowed (its default),
-# under a session name; the way a user logs out of an X session.
-e2e_session_shutdown() {
-    local main menu dialog x y w h
+e2e_session_client_status() {
+    e2e_wait_for "the session client to end" test -s "$E2E_TMP/session-client.status"
+    cat "$E2E_TMP/session-client.status"
+}
+
+# Opens xsm's "Shutdown" menu and picks an entry: 1 "With Checkpoint",
+# 2 "Immediately".
+e2e_session_shutdown_menu() {
+    local entry=$1 main x y w h
     main=$(e2e_window '^xsm: ')
     xdotool windowactivate --sync "$main"
     read -r x y w h <<<"$(e2e_client_geometry "$main")"
-    # "Shutdown" is the lower right button; it drops a menu whose first
-    # entry is "With Checkpoint".
+    # "Shutdown" is the lower right button; its menu drops below it.
     xdotool mousemove $((x + w * 3 / 4)) $((y + h * 3 / 4)) mousedown 1
     sleep 0.4
-    xdotool mousemove $((x + w * 3 / 4)) $((y + h * 3 / 4 + 27))
+    xdotool mousemove $((x + w * 3 / 4)) $((y + h * 3 / 4 + 1 + 26 * entry))
     sleep 0.2
     xdotool mouseup 1
+}
+
+# Asks xsm for a shutdown with checkpoint, interaction allowed (its default),
+# under a session name; the way a user logs out of an X session.
+e2e_session_shutdown() {
+    local dialog x y w h
+    e2e_session_shutdown_menu 1
     dialog=$(e2e_window '^Shutdown$')
     xdotool windowactivate --sync "$dialog"
     xdotool type "${1:-e2e}"
