@@ -268,15 +268,17 @@ private Q_SLOTS:
         QMenu *menu = f.form->PopupMenu;
         menu->popup(QPoint(10, 10));
         QVERIFY(QTest::qWaitForWindowExposed(menu));
-        QSignalSpy chosen(f.form->About2, &QAction::triggered);
-        const QPoint at = menu->actionGeometry(f.form->About2).center();
+        QSignalSpy chosen(f.form->restorebutton, &QAction::triggered);
+        const QPoint at = menu->actionGeometry(f.form->restorebutton).center();
 
         QTest::mouseClick(menu, Qt::RightButton, {}, at);
         QCOMPARE(chosen.count(), 0);
         QVERIFY(menu->isVisible());
+        QVERIFY(hidden());
 
         QTest::mouseClick(menu, Qt::LeftButton, {}, at);
         QCOMPARE(chosen.count(), 1);
+        QVERIFY(f.form->isVisible());
     }
 
     void longSubmenuScrolls() {
