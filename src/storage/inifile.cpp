@@ -225,7 +225,9 @@ void IniFile::commit() const {
     if (!QDir().mkpath(QFileInfo(m_fileName).absolutePath()))
         fail();
     QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write (a full disk) shows in write()'s
+    // result: commit() flushes a buffer without noticing one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail();
     const QByteArray bytes = content();
     if (file.write(bytes) != bytes.size())
