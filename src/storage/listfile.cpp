@@ -14,13 +14,14 @@ const QString kTextSection = QStringLiteral("text");
 constexpr qint32 kNoCount = 0;
 constexpr qint32 kEmptyList = -1;
 
-// The highest position that has a key of its own under "text", or -1.
-qint32 lastkeyedposition(const IniFile &ini) {
+// The highest position up to `bound` that has a key of its own under
+// "text", or -1.
+qint32 lastkeyedposition(const IniFile &ini, qsizetype bound) {
     qint32 last = kEmptyList;
     for (const QString &key : ini.ReadSection(kTextSection)) {
         bool ok = false;
         const qint32 position = key.toInt(&ok);
-        if (ok && position >= 0 && QString::number(position) == key)
+        if (ok && position >= 0 && position <= bound && QString::number(position) == key)
             last = std::max(last, position);
     }
     return last;
@@ -36,9 +37,10 @@ QStringList readsnippets(const IniFile &ini) {
     qint32 last = ini.ReadInteger(kCountSection, kCountKey, kNoCount);
     // No save writes a count above the number of lines in its file. Such a
     // count is damaged, and believing it could mean billions of empty
-    // snippets: the list then ends at the last snippet the file holds.
+    // snippets: the list then ends at the last snippet the file holds, and
+    // is never longer than the file has lines.
     if (last > ini.lineCount())
-        last = lastkeyedposition(ini);
+        last = lastkeyedposition(ini, ini.lineCount());
 
     QStringList snippets;
     if (last < 0)

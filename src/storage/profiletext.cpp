@@ -78,9 +78,10 @@ QString profilevalue(QStringView raw) {
 
 QString profilevaluetext(const QString &value) {
     QString line = value;
-    line.replace(u'\r', u' ');
+    line.replace(QLatin1StringView("\r\n"), QLatin1StringView(" "));
     line.replace(u'\n', u' ');
-    if (profilevalue(line) != line)
+    // A carriage return at the end would read as part of the line's end.
+    if (profilevalue(line) != line || line.endsWith(u'\r'))
         return kDoubleQuote + line + kDoubleQuote;
     return line;
 }

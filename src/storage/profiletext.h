@@ -20,6 +20,7 @@ QString profilevalue(QStringView raw);
 // The text to write so that profilevalue() gives `value` back. A value the
 // reading rules would change is put inside one added pair of double quotes.
 // A value is one line of the file, so a line break in it is written as a blank.
+// A lone carriage return is not a line break and is kept.
 QString profilevaluetext(const QString &value);
 
 // An integer as the profile functions read it: leading blanks, a sign, then

@@ -45,7 +45,7 @@ private Q_SLOTS:
     void quotedValueReadsBackAsWritten_data() {
         QTest::addColumn<QString>("value");
         for (const char *v : {"", " ", "\t", "\"", "'", "\"\"", "''", " \"a\" ", "'b\"", "c'",
-                              "\"d", "e\t ", " f", "=;[]", "\"\"\"\""})
+                              "\"d", "e\t ", " f", "=;[]", "\"\"\"\"", "g\r", "\rh\ri"})
             QTest::newRow(v) << QString::fromUtf8(v);
     }
     void quotedValueReadsBackAsWritten() {
@@ -56,7 +56,7 @@ private Q_SLOTS:
     void lineBreakCannotStartALine() {
         IniFile ini(QString(), QByteArrayView(""));
         ini.WriteString("text", "0", "a\n[numlines]\r\nvalue=9");
-        QCOMPARE(ini.content(), QByteArray("[text]\n0=a [numlines]  value=9\n"));
+        QCOMPARE(ini.content(), QByteArray("[text]\n0=a [numlines] value=9\n"));
     }
 
     void writesLandWhereWindowsPutsThem() {
