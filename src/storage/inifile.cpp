@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -16,24 +17,29 @@ constexpr QChar kComment(u';');
 constexpr QChar kEquals(u'=');
 constexpr QChar kLineFeed(u'\n');
 constexpr QChar kCarriageReturn(u'\r');
-const QString kLf = QStringLiteral("\n");
-const QString kCrLf = QStringLiteral("\r\n");
+constexpr char16_t kFirstNonAscii = 0x80;
+
+bool isblankortab(QChar c) {
+    return c == u' ' || c == u'\t';
+}
 
 QStringView trimmed(QStringView text) {
-    const auto blank = [](QChar c) {
-        return c == u' ' || c == u'\t';
-    };
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && blank(text[begin]))
+    while (begin < end && isblankortab(text[begin]))
         ++begin;
-    while (end > begin && blank(text[end - 1]))
+    while (end > begin && isblankortab(text[end - 1]))
         --end;
     return text.sliced(begin, end - begin);
 }
 
-QString folded(QStringView name) {
-    return trimmed(name).toString().toCaseFolded();
+// Names match without regard to case or blanks around them. Most names are
+// plain lower-case ASCII already, and are used as they stand.
+QString folded(const QString &name) {
+    const bool plain = std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c.unicode() < kFirstNonAscii && !isblankortab(c) && !(c >= u'A' && c <= u'Z');
+    });
+    return plain ? name : trimmed(name).toString().toCaseFolded();
 }
 
 // The key a line of a section names, or nothing for a comment or a blank
@@ -77,33 +83,34 @@ void IniFile::parse(const QString &text) {
             const bool crlf = end > pos && text[end - 1] == kCarriageReturn;
             if (crlf)
                 --end;
-            line.end = crlf ? kCrLf : kLf;
+            line.end = crlf ? LineEnd::CrLf : LineEnd::Lf;
             ++next;
-            if (m_lineEnd.isEmpty())
+            if (m_lineEnd == LineEnd::None)
                 m_lineEnd = line.end;
         }
         line.text = text.sliced(pos, end - pos);
         pos = next;
 
         const QStringView content = trimmed(line.text);
-        const qsizetype close = content.lastIndexOf(kSectionClose);
-        if (content.startsWith(kSectionOpen) && close > 0) {
-            Section section;
-            section.hasHeader = true;
-            section.name = trimmed(content.sliced(1, close - 1)).toString();
-            section.header = std::move(line);
-            m_sections.append(std::move(section));
-            continue;
+        if (content.startsWith(kSectionOpen)) {
+            if (const qsizetype close = content.lastIndexOf(kSectionClose); close > 0) {
+                Section section;
+                section.hasHeader = true;
+                section.name = trimmed(content.sliced(1, close - 1)).toString();
+                section.header = std::move(line);
+                m_sections.append(std::move(section));
+                continue;
+            }
         }
         Section &section = m_sections.last();
         if (content.isEmpty()) {
             section.trailing.append(std::move(line));
             continue;
         }
-        section.body.append(section.trailing);
-        section.trailing.clear();
-        if (const auto key = keyof(line.text))
-            addkey(section.keys, folded(*key), section.body.size());
+        if (!section.trailing.isEmpty()) {
+            section.body.append(section.trailing);
+            section.trailing.clear();
+        }
         section.body.append(std::move(line));
     }
     indexSections();
@@ -115,8 +122,20 @@ void IniFile::indexSections() {
         addkey(m_sectionByName, folded(m_sections.at(i).name), i);
 }
 
-QString IniFile::newLineEnd() const {
-    return m_lineEnd.isEmpty() ? kLf : m_lineEnd;
+const QHash<QString, qsizetype> &IniFile::Section::keyIndex() const {
+    if (!indexed) {
+        keys.reserve(body.size());
+        for (qsizetype i = 0; i < body.size(); ++i) {
+            if (const auto key = keyof(body.at(i).text))
+                addkey(keys, folded(key->toString()), i);
+        }
+        indexed = true;
+    }
+    return keys;
+}
+
+IniFile::LineEnd IniFile::newLineEnd() const {
+    return m_lineEnd == LineEnd::None ? LineEnd::Lf : m_lineEnd;
 }
 
 qsizetype IniFile::lineCount() const {
@@ -131,8 +150,9 @@ const IniFile::Line *IniFile::findKey(const QString &section, const QString &key
     if (s == m_sectionByName.cend())
         return nullptr;
     const Section &found = m_sections.at(*s);
-    const auto k = found.keys.constFind(folded(key));
-    return k == found.keys.cend() ? nullptr : &found.body.at(*k);
+    const auto &keys = found.keyIndex();
+    const auto k = keys.constFind(folded(key));
+    return k == keys.cend() ? nullptr : &found.body.at(*k);
 }
 
 QString IniFile::ReadString(const QString &section, const QString &key, const QString &def) const {
@@ -178,12 +198,14 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
         added.hasHeader = true;
         added.name = section;
         added.header = {kSectionOpen + section + kSectionClose, newLineEnd()};
+        added.indexed = true;
         m_sections.append(std::move(added));
         s = m_sectionByName.insert(sectionName, m_sections.size() - 1);
     }
     Section &target = m_sections[*s];
     const QString keyName = folded(key);
-    if (const auto k = target.keys.constFind(keyName); k != target.keys.cend()) {
+    const auto &keys = target.keyIndex();
+    if (const auto k = keys.constFind(keyName); k != keys.cend()) {
         Line &line = target.body[*k];
         line.text = keyof(line.text)->toString() + kEquals + text; // keeps the key's own spelling
         return;
@@ -197,24 +219,37 @@ void IniFile::WriteInteger(const QString &section, const QString &key, qint32 va
 }
 
 QByteArray IniFile::content() const {
+    const auto forEachLine = [this](auto &&visit) {
+        for (const Section &section : m_sections) {
+            if (section.hasHeader)
+                visit(section.header);
+            for (const Line &line : section.body)
+                visit(line);
+            for (const Line &line : section.trailing)
+                visit(line);
+        }
+    };
+    qsizetype size = 0;
+    forEachLine([&size](const Line &line) { size += line.text.size() + 2; });
+
+    // A line that had no end gets one when another follows it.
+    const auto endOf = [this](const Line &line, bool last) {
+        const LineEnd end = line.end == LineEnd::None && !last ? newLineEnd() : line.end;
+        if (end == LineEnd::None)
+            return QLatin1StringView();
+        return end == LineEnd::CrLf ? QLatin1StringView("\r\n") : QLatin1StringView("\n");
+    };
     QString out;
+    out.reserve(size);
     const Line *previous = nullptr;
-    const auto put = [&](const Line &line) {
+    forEachLine([&](const Line &line) {
         if (previous != nullptr)
-            out += previous->end.isEmpty() ? newLineEnd() : previous->end;
+            out += endOf(*previous, false);
         out += line.text;
         previous = &line;
-    };
-    for (const Section &section : m_sections) {
-        if (section.hasHeader)
-            put(section.header);
-        for (const Line &line : section.body)
-            put(line);
-        for (const Line &line : section.trailing)
-            put(line);
-    }
+    });
     if (previous != nullptr)
-        out += previous->end;
+        out += endOf(*previous, true);
     return out.toUtf8();
 }
 

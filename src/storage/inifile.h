@@ -44,26 +44,31 @@ public:
     void commit() const;
 
 private:
+    enum class LineEnd : quint8 { None, Lf, CrLf }; // None: a last line without one
     struct Line {
         QString text; // without its line end
-        QString end;  // "\r\n", "\n", or empty for a last line without one
+        LineEnd end = LineEnd::None;
     };
     struct Section {
         bool hasHeader = false; // false only for the lines before the first section
         QString name;
         Line header;
-        QList<Line> body;               // up to its last line that is not blank
-        QList<Line> trailing;           // the blank lines after that
-        QHash<QString, qsizetype> keys; // folded key name -> first line in body
+        QList<Line> body;     // up to its last line that is not blank
+        QList<Line> trailing; // the blank lines after that
+        // Folded key name -> its first line in body. Built when first asked
+        // for, as a save erases our sections without looking into them.
+        mutable QHash<QString, qsizetype> keys;
+        mutable bool indexed = false;
+        const QHash<QString, qsizetype> &keyIndex() const;
     };
 
     void parse(const QString &text);
     void indexSections();
     const Line *findKey(const QString &section, const QString &key) const;
-    QString newLineEnd() const;
+    LineEnd newLineEnd() const;
 
     QString m_fileName;
     QList<Section> m_sections;                 // m_sections[0] holds the lines before any section
     QHash<QString, qsizetype> m_sectionByName; // folded name -> first section of that name
-    QString m_lineEnd;                         // for new lines: the file's own, else "\n"
+    LineEnd m_lineEnd = LineEnd::None;         // for new lines: the file's own, else LF
 };

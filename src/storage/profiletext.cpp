@@ -78,12 +78,19 @@ QString profilevalue(QStringView raw) {
 
 QString profilevaluetext(const QString &value) {
     QString line = value;
-    line.replace(QLatin1StringView("\r\n"), QLatin1StringView(" "));
-    line.replace(u'\n', u' ');
-    // A carriage return at the end would read as part of the line's end.
-    if (profilevalue(line) != line || line.endsWith(u'\r'))
-        return kDoubleQuote + line + kDoubleQuote;
-    return line;
+    if (line.contains(u'\n')) {
+        line.replace(QLatin1StringView("\r\n"), QLatin1StringView(" "));
+        line.replace(u'\n', u' ');
+    }
+    // Reading would change it if it has blanks or tabs at an end, or a pair
+    // of equal quotes around it; and a carriage return at the end would
+    // read as part of the line's end.
+    const bool changes =
+        !line.isEmpty() &&
+        (isblankortab(line.front()) || isblankortab(line.back()) || line.back() == u'\r' ||
+         (line.size() >= 2 && line.front() == line.back() &&
+          (line.front() == kDoubleQuote || line.front() == kSingleQuote)));
+    return changes ? kDoubleQuote + line + kDoubleQuote : line;
 }
 
 std::optional<qint32> profileinteger(QStringView text) {
