@@ -12,6 +12,8 @@ packages=(
     xvfb xauth openbox trayer xdotool xclip x11-utils x11-session-utils x11-xserver-utils
     # install checks
     desktop-file-utils appstream
+    # fuzz target of the list file reader: clang with libFuzzer
+    clang libclang-rt-14-dev
     # README screenshots
     imagemagick
 )

@@ -1,5 +1,6 @@
 #include "help/aboutdialog.h"
 
+#include "app/appicon.h"
 #include "help/aboutbox.h"
 #include "help/urllabel.h"
 
@@ -11,7 +12,6 @@
 #include <QPushButton>
 
 namespace {
-constexpr char kIconResource[] = ":/icons/quillnest-32.png";
 constexpr int kIconSide = 32;
 constexpr int kAppNamePoints = 22;
 constexpr int kTextWidth = 300;
@@ -32,7 +32,7 @@ AboutDialog::AboutDialog(const AboutBox &settings, const SystemInfo &info, const
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(settings.CaptionTitle);
     setFont(font);
-    const QIcon icon(QString::fromLatin1(kIconResource));
+    const QIcon icon = applicationicon();
     setWindowIcon(icon);
 
     auto *iconLabel = named(new QLabel(this), "icon");

@@ -21,9 +21,12 @@ const QLatin1StringView kRefusedText(" ");
 
 // The operations reach the tray submenu by its entry's position, as the
 // menu's layout is fixed.
+SubmenuEntry *traysubmenuentry(const QMenu *popup) {
+    return qobject_cast<SubmenuEntry *>(popup->actions().value(kAddToClipboardPosition));
+}
+
 QMenu *traysubmenu(const QMenu *popup) {
-    return qobject_cast<SubmenuEntry *>(popup->actions().value(kAddToClipboardPosition))
-        ->subentries();
+    return traysubmenuentry(popup)->subentries();
 }
 
 void copytoclipboard(const QString &text) {
@@ -91,17 +94,24 @@ void TForm1::appendsnippet(const QString &text) {
 void TForm1::clearsnippets() {
     const qint32 n = submenucount;
     listbox->clear();
+    if (n > 0 && n == traysubmenu(PopupMenu)->actions().size()) {
+        // All of them, last first, comes down to this; one at a time would be
+        // quadratic in the length of the list.
+        traysubmenuentry(PopupMenu)->clearSubentries();
+        submenucount -= n;
+        return;
+    }
     for (qint32 position = n - 1; position >= 0; --position)
         removefrompopupmenu(position);
 }
 
 void TForm1::addtopopupmenu(QString &text) {
-    auto *item = new QAction(this);
+    auto *item = new QAction(this); // until the submenu takes it
     text = displayform(text);
     item->setText(menuitemtext(text));
     connect(item, &QAction::triggered, this,
             [this, item] { Application::guard([&] { submenuclickhandler(item); }); });
-    traysubmenu(PopupMenu)->addAction(item);
+    traysubmenuentry(PopupMenu)->appendSubentry(item);
     ++submenucount;
 }
 

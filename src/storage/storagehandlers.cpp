@@ -1,9 +1,28 @@
+// "Load List" and "Save List": the list file fills the snippet list through
+// clearsnippets and appendsnippet, and a save writes the file in one piece.
+
 #include "app/form1.h"
+#include "snippets/snippetlistbox.h"
+#include "snippets/submenuentry.h"
+#include "storage/inifile.h"
+#include "storage/listfile.h"
 #include "tray/minimizeevent.h"
 
 void TForm1::LoadList1Click(QObject * /*Sender*/) {
     setminimizeevent(this, &TForm1::minimize1);
     clearsnippets();
+    const QStringList snippets = readsnippets(IniFile(listfilepath()));
+    const SubmenuEntry::Batch batch(AddtoClipboard1);
+    for (const QString &snippet : snippets)
+        appendsnippet(snippet);
 }
 
-void TForm1::SaveList1Click(QObject * /*Sender*/) {}
+void TForm1::SaveList1Click(QObject * /*Sender*/) {
+    QStringList snippets;
+    snippets.reserve(listbox->count());
+    for (int i = 0; i < listbox->count(); ++i)
+        snippets.append(listbox->item(i)->text());
+    IniFile ini(listfilepath());
+    writesnippets(ini, snippets);
+    ini.commit();
+}

@@ -4,8 +4,12 @@
 #include "snippets/caption.h"
 #include "snippets/snippetlistbox.h"
 #include "snippets/submenuentry.h"
+#include "storage/listfile.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,9 +21,17 @@
 // A fresh, shown main window per test, and the views of its state that the
 // tests compare.
 struct FormFixture {
+    static constexpr char kEmptyListFile[] = "[numlines]\nvalue=-1\n";
+
     std::unique_ptr<TForm1> form;
 
+    // The window loads its list at start: from an empty list unless the test
+    // puts its own list file in place first.
     void open() {
+        writeListFile(kEmptyListFile);
+        openAsIs();
+    }
+    void openAsIs() {
         form = std::make_unique<TForm1>();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -61,4 +73,17 @@ struct FormFixture {
     }
 
     static QString clipboard() { return QGuiApplication::clipboard()->text(); }
+
+    static void writeListFile(const QByteArray &content) {
+        const QString path = listfilepath();
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(content), content.size());
+    }
+    static QByteArray readListFile() {
+        QFile file(listfilepath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static void removeListFile() { QFile::remove(listfilepath()); }
 };

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// An INI file read and changed the way the Windows profile functions do it,
+// but written back in one piece: nothing reaches the disk before commit(),
+// which replaces the whole file at once. Lines and sections it does not
+// change are written back as they were.
+class IniFile {
+public:
+    // Reads the file when there is one. A file that cannot be read is taken
+    // as empty, like a missing one: reading never fails.
+    explicit IniFile(QString fileName);
+    // The same, with the file's bytes given.
+    IniFile(QString fileName, QByteArrayView content);
+
+    const QString &fileName() const { return m_fileName; }
+    qsizetype lineCount() const;
+
+    // Section and key names match without regard to case; the first
+    // matching section, and in it the first matching key, wins.
+    QString ReadString(const QString &section, const QString &key, const QString &def) const;
+    qint32 ReadInteger(const QString &section, const QString &key, qint32 def) const;
+    // The key names of a section, in file order.
+    QStringList ReadSection(const QString &section) const;
+
+    // Removes every section of that name with all its lines.
+    void EraseSection(const QString &section);
+    // A key that exists gets its new value in place; a new key goes after the
+    // last line of its section; a new section goes at the end of the file.
+    void WriteString(const QString &section, const QString &key, const QString &value);
+    void WriteInteger(const QString &section, const QString &key, qint32 value);
+
+    // The whole file as it would be written: UTF-8 without a byte-order mark.
+    QByteArray content() const;
+    // Writes the file through a temporary file in the same folder that
+    // replaces the old one only once it is complete and on disk, creating the
+    // folder when it is missing. Throws AppError "Unable to write to <file>"
+    // when any step fails; the old file then stays as it was.
+    void commit() const;
+
+private:
+    enum class LineEnd : quint8 { None, Lf, CrLf }; // None: a last line without one
+    struct Line {
+        QString text; // without its line end
+        LineEnd end = LineEnd::None;
+    };
+    struct Section {
+        bool hasHeader = false; // false only for the lines before the first section
+        QString name;
+        Line header;
+        QList<Line> body;     // up to its last line that is not blank
+        QList<Line> trailing; // the blank lines after that
+        // Folded key name -> its first line in body. Built when first asked
+        // for, as a save erases our sections without looking into them.
+        mutable QHash<QString, qsizetype> keys;
+        mutable bool indexed = false;
+        const QHash<QString, qsizetype> &keyIndex() const;
+    };
+
+    void parse(const QString &text);
+    void indexSections();
+    const Line *findKey(const QString &section, const QString &key) const;
+    LineEnd newLineEnd() const;
+
+    QString m_fileName;
+    QList<Section> m_sections;                 // m_sections[0] holds the lines before any section
+    QHash<QString, qsizetype> m_sectionByName; // folded name -> first section of that name
+    LineEnd m_lineEnd = LineEnd::None;         // for new lines: the file's own, else LF
+};

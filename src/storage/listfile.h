@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class IniFile;
+
+// Where the list file lives: Quillnest.ini in the user's configuration
+// folder ($XDG_CONFIG_HOME, else ~/.config).
+QString listfilepath();
+
+// The snippets a list file holds: "value" of "numlines" is the last position,
+// and each position's snippet is the key of that number under "text"; a
+// missing key is an empty snippet.
+QStringList readsnippets(const IniFile &ini);
+
+// Replaces the list in the file: both sections are erased first, so keys
+// left from a longer list do not survive.
+void writesnippets(IniFile &ini, const QStringList &snippets);

@@ -1,0 +1,132 @@
+#include "storage/profiletext.h"
+
+#include <QStringDecoder>
+#include <array>
+
+namespace {
+constexpr QChar kDoubleQuote(u'"');
+constexpr QChar kSingleQuote(u'\'');
+constexpr std::array<uchar, 3> kUtf8ByteOrderMark{0xEF, 0xBB, 0xBF};
+
+// Windows-1252 differs from Latin-1 only in 0x80-0x9F. The five bytes it
+// leaves undefined map to the control characters of the same number, as
+// Windows itself maps them.
+constexpr uchar kFirstDiffering = 0x80;
+constexpr std::array<char16_t, 32> kWindows1252High{
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString decodewindows1252(QByteArrayView bytes) {
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char c : bytes) {
+        const auto byte = static_cast<uchar>(c);
+        const bool differing = byte >= kFirstDiffering && byte - kFirstDiffering < 32;
+        *out++ = differing ? QChar(kWindows1252High[byte - kFirstDiffering]) : QChar(byte);
+    }
+    return text;
+}
+
+bool isblankortab(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
+constexpr int kHexBase = 16;
+constexpr int kDecimalBase = 10;
+constexpr quint64 kMaxHex = 0xFFFFFFFFu;
+constexpr quint64 kMaxPositive = 2147483647u;
+constexpr quint64 kMaxNegative = 2147483648u;
+
+int digitvalue(QChar c, int base) {
+    const char16_t u = c.unicode();
+    int value = -1;
+    if (u >= u'0' && u <= u'9')
+        value = u - u'0';
+    else if (u >= u'a' && u <= u'f')
+        value = u - u'a' + kDecimalBase;
+    else if (u >= u'A' && u <= u'F')
+        value = u - u'A' + kDecimalBase;
+    return value < base ? value : -1;
+}
+} // namespace
+
+QString decodeprofiletext(QByteArrayView bytes) {
+    const QByteArrayView bom(kUtf8ByteOrderMark.data(), kUtf8ByteOrderMark.size());
+    if (bytes.startsWith(bom))
+        bytes = bytes.sliced(bom.size());
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return decodewindows1252(bytes);
+    return text;
+}
+
+QString profilevalue(QStringView raw) {
+    qsizetype begin = 0;
+    qsizetype end = raw.size();
+    while (begin < end && isblankortab(raw[begin]))
+        ++begin;
+    while (end > begin && isblankortab(raw[end - 1]))
+        --end;
+    QStringView value = raw.sliced(begin, end - begin);
+    if (value.size() >= 2 && value.front() == value.back() &&
+        (value.front() == kDoubleQuote || value.front() == kSingleQuote))
+        value = value.sliced(1, value.size() - 2);
+    return value.toString();
+}
+
+QString profilevaluetext(const QString &value) {
+    QString line = value;
+    if (line.contains(u'\n')) {
+        line.replace(QLatin1StringView("\r\n"), QLatin1StringView(" "));
+        line.replace(u'\n', u' ');
+    }
+    // Reading would change it if it has blanks or tabs at an end, or a pair
+    // of equal quotes around it; and a carriage return at the end would
+    // read as part of the line's end.
+    const bool changes =
+        !line.isEmpty() &&
+        (isblankortab(line.front()) || isblankortab(line.back()) || line.back() == u'\r' ||
+         (line.size() >= 2 && line.front() == line.back() &&
+          (line.front() == kDoubleQuote || line.front() == kSingleQuote)));
+    return changes ? kDoubleQuote + line + kDoubleQuote : line;
+}
+
+std::optional<qint32> profileinteger(QStringView text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && isblankortab(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    int base = kDecimalBase;
+    if (i < n && text[i] == u'$') {
+        base = kHexBase;
+        ++i;
+    } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+        base = kHexBase;
+        i += 2;
+    }
+    if (i == n)
+        return std::nullopt;
+
+    // Hexadecimal covers all 32 bits and wraps into the sign, as "$FFFFFFFF" is -1.
+    const quint64 limit = base == kHexBase ? kMaxHex : (negative ? kMaxNegative : kMaxPositive);
+    quint64 magnitude = 0;
+    for (; i < n; ++i) {
+        const int digit = digitvalue(text[i], base);
+        if (digit < 0)
+            return std::nullopt;
+        magnitude = magnitude * base + digit;
+        if (magnitude > limit)
+            return std::nullopt;
+    }
+    auto bits = static_cast<quint32>(magnitude);
+    if (negative)
+        bits = 0u - bits;
+    return static_cast<qint32>(bits);
+}

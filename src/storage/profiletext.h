@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+#include <optional>
+
+// The rules by which the Windows profile functions read an INI file, so that
+// list files written there, or by hand in a text editor, read the same here.
+
+// The file's text: UTF-8 (a byte-order mark at the start is dropped), or
+// Windows-1252 when the bytes are not valid UTF-8.
+QString decodeprofiletext(QByteArrayView bytes);
+
+// A value as read: blanks and tabs at both ends go, then one pair of equal
+// quote characters (' or ") around what is left, if it has at least two characters.
+QString profilevalue(QStringView raw);
+
+// The text to write so that profilevalue() gives `value` back. A value the
+// reading rules would change is put inside one added pair of double quotes.
+// A value is one line of the file, so a line break in it is written as a blank.
+// A lone carriage return is not a line break and is kept.
+QString profilevaluetext(const QString &value);
+
+// An integer as the profile functions read it: leading blanks, a sign, then
+// decimal digits, or hexadecimal digits after '$' or "0x". Anything else,
+// and a number that does not fit in 32 bits, gives no value.
+std::optional<qint32> profileinteger(QStringView text);

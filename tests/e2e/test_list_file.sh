@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The list file as a user meets it: a file written by hand (with Windows line
+# ends, a comment and quotes) loads at start, and "Save List" in the File
+# menu writes the list back where the user expects it.
+QUILLNEST=$1
+source "$(dirname "$0")/lib/harness.sh"
+e2e_begin list_file
+
+listfile=$XDG_CONFIG_HOME/Quillnest.ini
+printf '; made by hand\r\n[numlines]\r\nvalue=1\r\n[text]\r\n0=  "hand made"  \r\n1=second\r\n' >"$listfile"
+
+e2e_start_app
+win=$(e2e_window '^Quillnest - Ver 1\.0$')
+xdotool windowactivate --sync "$win"
+
+# The first line copies the first snippet, the line below it the second.
+read -r cx cy cw _ <<<"$(e2e_client_geometry "$win")"
+listx=$((cx + cw - 60))
+e2e_set_clipboard sentinel
+liney=""
+for ((dy = 20; dy < 120; dy += 3)); do
+    e2e_click_at "$listx" $((cy + dy))
+    sleep 0.05
+    if [ "$(e2e_clipboard)" = "hand made" ]; then
+        liney=$((cy + dy))
+        break
+    fi
+done
+[ -n "$liney" ] || e2e_fail "no line of the list holds the first snippet of the file"
+xdotool key Down
+e2e_expect_clipboard "second"
+
+# Add a snippet with blanks at its ends, then File > Save List.
+xdotool key Tab # from the list to the edit box
+xdotool type --delay 5 " padded "
+xdotool key Return
+before=$(cat "$listfile")
+e2e_click_at $((cx + 15)) $((cy + 10)) # "File" on the menu bar
+sleep 0.3
+xdotool key Down Down Return # Load List, Save List
+
+expected=$(printf '; made by hand\r\n[numlines]\r\nvalue=2\r\n[text]\r\n0=hand made\r\n1=second\r\n2=" padded "\r\n')
+deadline=$((SECONDS + E2E_TIMEOUT))
+until [ "$(cat "$listfile")" != "$before" ]; do
+    ((SECONDS < deadline)) || e2e_fail "Save List did not change the list file"
+    sleep 0.1
+done
+e2e_expect_eq "saved list file" "$(printf '%q' "$expected")" "$(printf '%q' "$(cat "$listfile")")"
+[ "$(find "$XDG_CONFIG_HOME" -type f | wc -l)" -eq 1 ] || e2e_fail "files left beside the list file"
+kill -0 "$E2E_APP_PID" || e2e_fail "the program died"

@@ -1,0 +1,256 @@
+// The list file through the window: what a file loads as, what a save
+// writes, and that a save either completes or leaves the old file alone.
+
+#include "errorrecorder.h"
+#include "formfixture.h"
+#include "testmain.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+QByteArray fixture(const QString &name) {
+    QFile file(QStringLiteral(QUILLNEST_TEST_DATA "/listfiles/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+// Lowers this process's limit on the size of a file it writes, so that
+// writing more fails the way a full disk does (and root is no exception).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = bytes;
+        m_active = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool active() const { return m_active; }
+
+private:
+    rlimit m_saved{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_active = false;
+};
+
+enum class Blocker { FolderIsAFile, DiskFull };
+} // namespace
+Q_DECLARE_METATYPE(Blocker)
+
+class TestListFile : public QObject {
+    Q_OBJECT
+
+    FormFixture f;
+
+    void fill(const QStringList &snippets) {
+        f.form->clearsnippets();
+        for (const QString &s : snippets)
+            f.form->appendsnippet(s);
+    }
+    void save() {
+        ErrorRecorder errors;
+        f.form->SaveList1->trigger();
+        QCOMPARE(errors.shown.size(), 0);
+    }
+    void load() {
+        ErrorRecorder errors;
+        f.form->LoadList1->trigger();
+        QCOMPARE(errors.shown.size(), 0);
+    }
+
+private Q_SLOTS:
+    void cleanup() {
+        f.close();
+        FormFixture::removeListFile();
+    }
+
+    void loadsAtStart_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("snippets");
+
+        QTest::newRow("no file: one empty snippet") << QString() << QStringList{""};
+        QTest::newRow("saved empty list") << "empty-list.ini" << QStringList{};
+        QTest::newRow("missing keys load empty")
+            << "missing-keys.ini" << QStringList{"first", "", ""};
+        QTest::newRow("keys beyond the count ignored")
+            << "keys-beyond-count.ini" << QStringList{"kept", "also kept"};
+        QTest::newRow("count not a number reads as 0")
+            << "count-not-a-number.ini" << QStringList{"only"};
+        QTest::newRow("count in hexadecimal") << "count-in-hex.ini" << QStringList{"a", "b", "c"};
+        QTest::newRow("damaged count ends at the last key")
+            << "count-damaged.ini" << QStringList{"one", "two", "three"};
+        QTest::newRow("CRLF as Windows writes it")
+            << "windows-crlf.ini" << QStringList{"alpha", "beta", "gamma"};
+        QTest::newRow("Windows-1252")
+            << "windows-1252.ini"
+            << QStringList{QStringLiteral("café crème € 5"), QStringLiteral("Grüße “quoted”")};
+        QTest::newRow("UTF-8 with byte-order mark")
+            << "utf8-bom.ini" << QStringList{QStringLiteral("Grüße €")};
+        QTest::newRow("quoted values")
+            << "quoted.ini"
+            << QStringList{"  padded  ", "single", "\"unbalanced'", "spaced value", "",
+                           "a\"b",       "\""};
+        QTest::newRow("comments, blanks and names in other case")
+            << "comments-and-case.ini" << QStringList{"x ; not a comment", ";semicolon first"};
+        QTest::newRow("first section and first key win")
+            << "first-wins.ini" << QStringList{"first zero", ""};
+        QTest::newRow("sections the program does not use")
+            << "other-section.ini" << QStringList{"snippet"};
+        QTest::newRow("last line without a line end")
+            << "no-final-line-end.ini" << QStringList{"a", "no line end"};
+    }
+    void loadsAtStart() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, snippets);
+        if (!file.isEmpty())
+            FormFixture::writeListFile(fixture(file));
+
+        f.openAsIs();
+
+        QCOMPARE(f.lines(), snippets);
+        QVERIFY(f.inStep());
+    }
+
+    void loadListReplacesUnsavedChanges() {
+        FormFixture::writeListFile(fixture("windows-crlf.ini"));
+        f.openAsIs();
+        f.add("unsaved");
+        f.form->listbox->setCurrentRow(0);
+        QTest::keyClick(f.form->listbox, Qt::Key_Delete);
+
+        load();
+        QCOMPARE(f.lines(), (QStringList{"alpha", "beta", "gamma"}));
+        QVERIFY(f.inStep());
+        load();
+        QCOMPARE(f.lines(), (QStringList{"alpha", "beta", "gamma"}));
+        QVERIFY(f.inStep());
+
+        // A sub-entry of the reloaded list still copies its own snippet.
+        f.subentries().at(1)->trigger();
+        QCOMPARE(FormFixture::clipboard(), QStringLiteral("beta"));
+    }
+
+    void saveWrites_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QStringList>("snippets");
+        QTest::addColumn<QByteArray>("after");
+
+        QTest::newRow("new file") << QByteArray() << QStringList{"alpha", "beta"}
+                                  << QByteArray("[numlines]\nvalue=1\n[text]\n0=alpha\n1=beta\n");
+        QTest::newRow("empty list: -1 and no text section")
+            << fixture("windows-crlf.ini") << QStringList{}
+            << QByteArray("[numlines]\r\nvalue=-1\r\n");
+        QTest::newRow("keys of a longer list vanish")
+            << QByteArray("[numlines]\nvalue=4\n[text]\n0=a\n1=b\n2=c\n3=d\n4=e\n")
+            << QStringList{"x", "y"} << QByteArray("[numlines]\nvalue=1\n[text]\n0=x\n1=y\n");
+        QTest::newRow("other sections kept as they were, ours move to the end")
+            << fixture("other-section.ini") << QStringList{"new"}
+            << QByteArray("[window]\nleft = 10 ; kept as written\n\n[later]\nkey=value\n"
+                          "[numlines]\nvalue=0\n[text]\n0=new\n");
+        QTest::newRow("Windows-1252 file comes back as UTF-8 with its own line ends")
+            << QByteArray("[other]\r\nname=Andr\xe9\r\n") << QStringList{"é"}
+            << QByteArray("[other]\r\nname=Andr\xc3\xa9\r\n[numlines]\r\nvalue=0\r\n"
+                          "[text]\r\n0=\xc3\xa9\r\n");
+        QTest::newRow("values the reading rules would change are quoted")
+            << QByteArray() << QStringList{" a", "b\t", "'c'", "\"", "  ", "x=y;[z]"}
+            << QByteArray("[numlines]\nvalue=5\n[text]\n0=\" a\"\n1=\"b\t\"\n2=\"'c'\"\n"
+                          "3=\"\n4=\"  \"\n5=x=y;[z]\n");
+    }
+    void saveWrites() {
+        QFETCH(QByteArray, before);
+        QFETCH(QStringList, snippets);
+        QFETCH(QByteArray, after);
+        if (!before.isNull())
+            FormFixture::writeListFile(before);
+        f.openAsIs();
+        fill(snippets);
+
+        save();
+
+        QCOMPARE(FormFixture::readListFile(), after);
+        QCOMPARE(f.lines(), snippets);
+    }
+
+    void roundTrip_data() {
+        QTest::addColumn<QStringList>("snippets");
+        QTest::newRow("blanks and tabs at the ends") << QStringList{" lead", "trail ", "\tboth\t"};
+        QTest::newRow("two blanks and a tab") << QStringList{"  ", "\t"};
+        QTest::newRow("quotes at both ends")
+            << QStringList{"\"double\"", "'single'", "\"\"", "''", "\"mixed'", "'\"x\"'"};
+        QTest::newRow("INI syntax inside") << QStringList{"a=b", "; c", "[numlines]", "=", "[x]"};
+        QTest::newRow("non-ASCII") << QStringList{QStringLiteral("naïve café"),
+                                                  QStringLiteral("日本語"), QStringLiteral("😀")};
+        QTest::newRow("longer than 2047 characters") << QStringList{QString(3000, u'x')};
+        QTest::newRow("duplicates and empties") << QStringList{"same", "", "same"};
+    }
+    void roundTrip() {
+        QFETCH(QStringList, snippets);
+        f.open();
+        fill(snippets);
+        save();
+        f.form->clearsnippets();
+
+        load();
+
+        QCOMPARE(f.lines(), snippets);
+        QVERIFY(f.inStep());
+    }
+
+    void failedSave_data() {
+        QTest::addColumn<Blocker>("blocker");
+        QTest::newRow("configuration folder blocked by a file") << Blocker::FolderIsAFile;
+        QTest::newRow("disk full") << Blocker::DiskFull;
+    }
+    void failedSave() {
+        QFETCH(Blocker, blocker);
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", configHome); });
+        if (blocker == Blocker::FolderIsAFile) {
+            QFile plain(scratch.filePath("plain"));
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+            QVERIFY(qputenv("XDG_CONFIG_HOME", scratch.filePath("plain/config").toLocal8Bit()));
+        }
+        const QByteArray old = fixture("windows-crlf.ini");
+        if (blocker == Blocker::DiskFull)
+            FormFixture::writeListFile(old);
+        f.openAsIs();
+        const QStringList shown = f.lines();
+        fill(shown + QStringList{QString(1000, u'n')});
+        const QStringList inMemory = f.lines();
+
+        ErrorRecorder errors;
+        {
+            FileSizeLimit limit(old.size());
+            QVERIFY(limit.active());
+            f.form->SaveList1->trigger();
+        }
+
+        QCOMPARE(errors.shown.size(), 1);
+        QCOMPARE(errors.shown.at(0).second,
+                 QStringLiteral("Unable to write to %1.").arg(listfilepath()));
+        QCOMPARE(f.lines(), inMemory);
+        QVERIFY(f.inStep());
+        if (blocker == Blocker::DiskFull) {
+            QCOMPARE(FormFixture::readListFile(), old);
+            QCOMPARE(QDir(QFileInfo(listfilepath()).path()).entryList(QDir::Files),
+                     QStringList{"Quillnest.ini"}); // no half-written file left behind
+        }
+    }
+};
+
+QUILLNEST_TEST_MAIN(TestListFile)
+#include "tst_listfile.moc"
