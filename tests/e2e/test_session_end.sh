@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Logging out through a real session manager (xsm) while "Save and Exit" has
 # not been chosen: the program refuses, goes to the tray, keeps running, and
-# leaves the list file as it was. A shutdown that does not ask ends it cleanly.
+# leaves the list file as it was. A shutdown that does not ask saves and ends it.
 QUILLNEST=$1
 source "$(dirname "$0")/lib/harness.sh"
 e2e_begin session_end
@@ -49,3 +49,4 @@ e2e_click_window "$(e2e_expect_tray_icons 1)" 1 2
 e2e_expect_wm_state "$win" Normal
 e2e_session_shutdown_menu 2
 e2e_expect_eq "exit status after the session's end" 0 "$(e2e_session_client_status)"
+grep -qx "1=new snippet" "$listfile" || e2e_fail "the session's end did not save: $(cat "$listfile")"

@@ -2,7 +2,7 @@
 # Living in a real notification area (trayer, XEmbed): hiding by the close box
 # and by minimizing, the icon's menu and its clicks, copying a snippet while
 # hidden, restoring, the About box while hidden, a tray that restarts or comes
-# late, "Save and Exit" from the tray, and SIGTERM.
+# late, "Save and Exit" from the tray, SIGTERM, and a save that fails.
 QUILLNEST=$1
 source "$(dirname "$0")/lib/harness.sh"
 e2e_begin tray
@@ -16,6 +16,8 @@ expect_menu_closed() {
 geometry() { xdotool getwindowgeometry "$1" | awk '/Position|Geometry/{print $2}' | tr '\n' ' '; }
 
 e2e_start_tray
+listfile=$XDG_CONFIG_HOME/Quillnest.ini
+printf '[numlines]\nvalue=-1\n' >"$listfile" # an empty list, so our snippet comes first
 e2e_start_app
 win=$(e2e_window '^Quillnest - Ver 1\.0$')
 e2e_expect_tray_icons 0 >/dev/null # right after start there is no icon
@@ -99,14 +101,54 @@ status=0
 wait "$E2E_APP_PID" || status=$?
 e2e_expect_eq "exit code of Save and Exit" 0 "$status"
 e2e_expect_tray_icons 0 >/dev/null
+e2e_expect_eq "list file after Save and Exit" "$(printf '[numlines]\nvalue=0\n[text]\n0=%s' "$snippet")" \
+    "$(cat "$listfile")"
 
-# SIGTERM ends the program as "Save and Exit" does.
+# SIGTERM ends the program as "Save and Exit" does: unsaved snippets are kept.
 e2e_start_app
-e2e_window '^Quillnest - Ver 1\.0$' >/dev/null
+win=$(e2e_window '^Quillnest - Ver 1\.0$')
+xdotool windowactivate --sync "$win"
+xdotool type --delay 5 "added before SIGTERM"
+xdotool key Return
+sleep 0.3
 kill -TERM "$E2E_APP_PID"
 status=0
 wait "$E2E_APP_PID" || status=$?
 e2e_expect_eq "exit code after SIGTERM" 0 "$status"
+grep -qx "1=added before SIGTERM" "$listfile" || e2e_fail "SIGTERM did not save: $(cat "$listfile")"
+
+# A save that fails: the error box shows, the program stays hidden in the
+# tray after the box is closed, and once the file can be written the next
+# close saves and ends it.
+blocked=$E2E_TMP/blocker
+: >"$blocked" # a regular file where the configuration folder's parent should be
+XDG_CONFIG_HOME=$blocked/config e2e_start_app
+win=$(e2e_window '^Quillnest - Ver 1\.0$')
+xdotool windowactivate --sync "$win"
+xdotool type --delay 5 "kept through a failed save"
+xdotool key Return
+xdotool key alt+F4
+e2e_expect_wm_state "$win" Withdrawn
+icon=$(e2e_expect_tray_icons 1)
+e2e_click_window "$icon" 1
+expect_menu_open "for a failing Save and Exit"
+e2e_menu_keys Up Return
+errorbox=$(e2e_window '^Quillnest$')
+xdotool windowactivate --sync "$errorbox" key Return
+e2e_wait_for "the error box to close" sh -c "! xdotool search --onlyvisible --name '^Quillnest\$'"
+sleep 0.5
+kill -0 "$E2E_APP_PID" || e2e_fail "a failed save ended the program"
+e2e_expect_wm_state "$win" Withdrawn
+icon=$(e2e_expect_tray_icons 1)
+rm "$blocked"
+e2e_click_window "$icon" 1 2
+e2e_expect_wm_state "$win" Normal
+xdotool windowactivate --sync "$win" key alt+F4
+status=0
+wait "$E2E_APP_PID" || status=$?
+e2e_expect_eq "exit code after the retried save" 0 "$status"
+grep -qx "1=kept through a failed save" "$blocked/config/Quillnest.ini" || # after the empty line of a missing file
+    e2e_fail "the retried save did not write the list: $(cat "$blocked/config/Quillnest.ini" 2>&1)"
 
 # With no notification area, the close box minimizes to the taskbar; once a
 # tray has come, the next close hides to it.

@@ -7,10 +7,16 @@
 #include "tray/terminationsignals.h"
 #include "tray/trayicon.h"
 
+#include "storage/listfile.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <csignal>
 
 // How a request to leave the screen reaches the program.
@@ -186,6 +192,81 @@ private Q_SLOTS:
         QVERIFY(sessionMayEnd);
         QCOMPARE(ends, 1);
         QVERIFY(!tray()->Active());
+    }
+
+    void saveAndExitWritesTheFile() {
+        f.add(QStringLiteral("alpha"));
+        f.form->CloseProgram1->trigger();
+        QCOMPARE(ends, 1);
+        QCOMPARE(FormFixture::readListFile(), QByteArray("[numlines]\nvalue=0\n[text]\n0=alpha\n"));
+    }
+
+    void requestsOtherThanSaveAndExitDoNotWrite_data() { requestsHideToTray_data(); }
+    void requestsOtherThanSaveAndExitDoNotWrite() {
+        QFETCH(Request, request);
+        QFETCH(bool, alreadyInTray);
+        if (alreadyInTray)
+            hideToTray();
+        const QByteArray before = FormFixture::readListFile();
+        f.add(QStringLiteral("unsaved"));
+        send(request);
+        QCOMPARE(FormFixture::readListFile(), before);
+    }
+
+    // A save that fails leaves the program as it was, and every later close,
+    // minimize or session-end query tries again.
+    void failedSaveIsRetried_data() {
+        QTest::addColumn<bool>("inTray");
+        QTest::addColumn<Request>("retry");
+        QTest::newRow("shown, close box") << false << Request::Close;
+        QTest::newRow("shown, minimize") << false << Request::Minimize;
+        QTest::newRow("shown, session end") << false << Request::SessionEnd;
+        QTest::newRow("in tray, session end") << true << Request::SessionEnd;
+    }
+    void failedSaveIsRetried() {
+        QFETCH(bool, inTray);
+        QFETCH(Request, retry);
+        // A regular file where the configuration folder should be.
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", configHome); });
+        QFile blocker(scratch.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY(qputenv("XDG_CONFIG_HOME",
+                        scratch.filePath(QStringLiteral("blocker/config")).toLocal8Bit()));
+        f.add(QStringLiteral("keep me"));
+        if (inTray)
+            hideToTray();
+
+        ErrorRecorder errors;
+        f.form->CloseProgram1->trigger();
+        QCOMPARE(errors.shown.size(), 1);
+        QVERIFY(errors.shown.at(0).second.startsWith(QStringLiteral("Unable to write to ")));
+        QCOMPARE(ends, 0);
+        QVERIFY(exitrequested);
+        QCOMPARE(hidden(), inTray);
+        QCOMPARE(iconShown(), inTray);
+
+        // Failing again shows the error again and hides nothing.
+        const bool mayEnd = send(retry);
+        if (retry == Request::SessionEnd)
+            QVERIFY(!mayEnd);
+        QCOMPARE(errors.shown.size(), 2);
+        QCOMPARE(ends, 0);
+        QCOMPARE(hidden(), inTray);
+        if (retry == Request::Minimize)
+            QVERIFY(f.form->isMinimized());
+
+        // Once the file can be written, the next request saves and ends.
+        QVERIFY(blocker.remove());
+        if (retry == Request::Minimize)
+            f.form->showNormal(); // to minimize it once more
+        QVERIFY(send(retry));
+        QCOMPARE(errors.shown.size(), 2);
+        QCOMPARE(ends, 1);
+        QVERIFY(FormFixture::readListFile().contains("0=keep me\n"));
     }
 
     void minimizeEventHookedOnce() {
