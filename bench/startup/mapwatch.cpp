@@ -70,6 +70,16 @@ bool isViewable(xcb_connection_t *c, xcb_window_t w) {
     return viewable;
 }
 
+// Whether a process still runs; a zombie no longer counts.
+bool running(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
 long residentKb(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
@@ -147,8 +157,14 @@ int main(int argc, char **argv) {
         owner = windowPid(c, shown);
         rss = residentKb(owner > 0 ? owner : child);
     }
-    if (owner > 0 && owner != child)
+    if (owner > 0 && owner != child) {
+        // The next run must find no server left to hand its work to.
         kill(owner, SIGTERM);
+        for (int i = 0; i < 100 && running(owner); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (running(owner))
+            kill(owner, SIGKILL);
+    }
     kill(child, SIGTERM);
     int status = 0;
     for (int i = 0; i < 50 && waitpid(child, &status, WNOHANG) == 0; ++i)
