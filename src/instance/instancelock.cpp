@@ -1,12 +1,10 @@
 #include "instance/instancelock.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
 #include <QtDebug>
-#include <sys/un.h>
 
 namespace {
 constexpr int kConnectMs = 200;
@@ -46,10 +44,6 @@ InstanceLock::~InstanceLock() {
 }
 
 void InstanceLock::listen() {
-    if (QFile::encodeName(m_socketPath).size() >= qsizetype(sizeof(sockaddr_un::sun_path))) {
-        qWarning("Instance socket path too long: %s", qPrintable(m_socketPath));
-        return;
-    }
     auto server = std::make_unique<QLocalServer>();
     server->setSocketOptions(QLocalServer::UserAccessOption);
     // Only the lock holder gets here, so a socket found now was left by a

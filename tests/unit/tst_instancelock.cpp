@@ -9,14 +9,17 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <ctime>
 #include <memory>
 #include <sys/stat.h>
+#include <utime.h>
 #include <vector>
 
 namespace {
 constexpr int kStartMs = 5000;
 constexpr int kEndMs = 8000;
 constexpr int kCrowd = 10;
+constexpr time_t kLongAgoSeconds = 30 * 24 * 3600;
 const QString kKey = QStringLiteral("quillnest-_0-0123456789abcdef");
 
 // One run of the probe: a separate process that takes the lock the way the
@@ -102,6 +105,24 @@ private Q_SLOTS:
         QCOMPARE(second.line(), QByteArray("another"));
         QCOMPARE(second.line(), QByteArray("sent"));
         QCOMPARE(next.line(), QByteArray("come-forward"));
+    }
+
+    // A copy may run for weeks: its lock never goes stale while it lives.
+    void longHeldLockStaysHeld() {
+        Probe first;
+        first.start(path());
+        QCOMPARE(first.line(), QByteArray("only"));
+        const QByteArray lockFile =
+            QFile::encodeName(folder->filePath(kKey + QStringLiteral(".lock")));
+        const time_t longAgo = ::time(nullptr) - kLongAgoSeconds;
+        const utimbuf times{longAgo, longAgo};
+        QVERIFY(::utime(lockFile.constData(), &times) == 0);
+
+        Probe second;
+        second.start(path());
+        QCOMPARE(second.line(), QByteArray("another"));
+        QCOMPARE(second.line(), QByteArray("sent"));
+        QCOMPARE(first.line(), QByteArray("come-forward"));
     }
 
     void tenAtOnceLeaveOne() {
