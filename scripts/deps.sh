@@ -5,11 +5,13 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake g++ make pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev librsvg2-bin
+    cmake g++ make pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev librsvg2-bin libxcb1-dev
     # run
     qt6-qpa-plugins fonts-liberation2
     # end-to-end tests: X server, window manager, tray host, drivers
     xvfb xauth openbox trayer xdotool xclip x11-utils x11-session-utils x11-xserver-utils
+    # install checks
+    desktop-file-utils appstream
     # README screenshots
     imagemagick
 )

@@ -18,3 +18,28 @@ for s in "Kind regards, Jane" "jane.doe@example.org" "+1 555 0100" "See you at t
 done
 sleep 0.5
 import -window "$win" -frame "$out/main-window.png" 2>/dev/null || import -window "$win" "$out/main-window.png"
+
+# The menus have no mnemonics: click "File", step right to "Help" (which opens
+# with "Instructions" highlighted), then the given keys.
+read -r cx cy _ _ <<<"$(e2e_client_geometry "$win")"
+help_item() {
+    xdotool windowactivate --sync "$win"
+    e2e_click_at $((cx + 12)) $((cy + 10))
+    sleep 0.3
+    xdotool key Right
+    sleep 0.3
+    xdotool key "$@" Return
+}
+
+help_item Down
+about=$(e2e_window '^About Quillnest$')
+sleep 0.5
+import -window "$about" -frame "$out/about-box.png" 2>/dev/null || import -window "$about" "$out/about-box.png"
+xdotool key Escape
+
+help_item
+sleep 0.3
+e2e_click_at $((cx + 70)) $((cy + 66)) # "Getting Started"
+xdotool mousemove $((cx + 200)) $((cy + 10)) # no hover highlight in the picture
+sleep 0.5
+import -window "$win" -frame "$out/instructions-page.png" 2>/dev/null || import -window "$win" "$out/instructions-page.png"

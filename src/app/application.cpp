@@ -17,6 +17,7 @@ Application::Application(int &argc, char **argv)
     // window title, and the main window's caption must read exactly as designed.
     setApplicationName(QString::fromLatin1(kApplicationTitle));
     setApplicationVersion(QStringLiteral("1.0"));
+    setDesktopFileName(QStringLiteral(QUILLNEST_APP_ID));
 }
 
 QString Application::errorBoxText(const QString &message) {

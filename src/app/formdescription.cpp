@@ -3,6 +3,7 @@
 
 #include "app/form1.h"
 
+#include "app/appicon.h"
 #include "help/aboutbox.h"
 #include "help/helplinks.h"
 #include "help/urllabel.h"
@@ -63,7 +64,7 @@ QString lines(const char *text) {
 
 void TForm1::createComponents() {
     setWindowTitle(QStringLiteral("Quillnest - Ver 1.0"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/quillnest-32.png")));
+    setWindowIcon(applicationicon());
     setFont(windowFont());
     setAttribute(Qt::WA_AlwaysShowToolTips);
 

@@ -1,8 +1,43 @@
 #include "help/aboutbox.h"
 
+#include "help/aboutdialog.h"
+#include "help/explode.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+AboutBox::SystemInfoSource &source() {
+    static AboutBox::SystemInfoSource instance;
+    return instance;
+}
+} // namespace
+
 AboutBox::AboutBox(QObject *parent)
     : QObject(parent) {}
 
+void AboutBox::setSystemInfoSource(SystemInfoSource s) {
+    source() = std::move(s);
+}
+
 bool AboutBox::Execute() {
+    // Read at every show, so that the figures are those of the moment.
+    const SystemInfo info = source() ? source()() : systeminformation();
+    // The main window's font, so that the box reads like the rest of the program.
+    const auto *owner = qobject_cast<QWidget *>(parent());
+    AboutDialog dialog(*this, info, owner ? owner->font() : QGuiApplication::font());
+    dialog.adjustSize();
+
+    // The middle of the screen, not of the main window, which may be hidden
+    // in the tray.
+    QRect frame(QPoint(), dialog.size());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        frame.moveCenter(screen->availableGeometry().center());
+    dialog.move(frame.topLeft());
+
+    explode(QCursor::pos(), frame);
+    dialog.exec();
     return true;
 }

@@ -1,4 +1,46 @@
 #include "help/urllabel.h"
 
+#include <QDesktopServices>
+#include <QMouseEvent>
+#include <QUrl>
+#include <utility>
+
+namespace {
+UrlLabel::Opener &opener() {
+    static UrlLabel::Opener instance;
+    return instance;
+}
+} // namespace
+
 UrlLabel::UrlLabel(QWidget *parent)
-    : QLabel(parent) {}
+    : QLabel(parent) {
+    setCursor(Qt::PointingHandCursor);
+}
+
+void UrlLabel::setOpener(Opener o) {
+    opener() = std::move(o);
+}
+
+void UrlLabel::mousePressEvent(QMouseEvent *event) {
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+// Like a button, the click lands on release, and only when the pointer is
+// still over the label: dragging off it is the user changing their mind.
+void UrlLabel::mouseReleaseEvent(QMouseEvent *event) {
+    const bool wasPressed = std::exchange(m_pressed, false);
+    event->accept();
+    if (wasPressed && event->button() == Qt::LeftButton &&
+        rect().contains(event->position().toPoint()))
+        click();
+}
+
+void UrlLabel::click() {
+    Q_EMIT clicked();
+    if (URL.isEmpty())
+        return;
+    // A failure shows nothing: the next click simply tries again.
+    const QUrl address(URL);
+    LastClickOK = opener() ? opener()(address) : QDesktopServices::openUrl(address);
+}

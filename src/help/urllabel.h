@@ -2,8 +2,11 @@
 
 #include <QLabel>
 #include <QString>
+#include <functional>
 
-// A label that opens a web address when clicked.
+class QUrl;
+
+// A label that opens a web address in the user's browser when clicked.
 class UrlLabel : public QLabel {
     Q_OBJECT
 
@@ -11,5 +14,25 @@ public:
     explicit UrlLabel(QWidget *parent);
 
     QString URL;
+    // Whether the desktop accepted the address at the last click.
     bool LastClickOK = true;
+
+    // Hands an address to the desktop and says whether it was accepted.
+    using Opener = std::function<bool(const QUrl &)>;
+    // Test seam: replaces the desktop's opener for every label. Pass nullptr
+    // to restore it.
+    static void setOpener(Opener opener);
+
+Q_SIGNALS:
+    // Raised by a click before the address is opened.
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void click();
+
+    bool m_pressed = false;
 };

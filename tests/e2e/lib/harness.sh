@@ -63,6 +63,30 @@ e2e_wait_for() {
     done
 }
 
+# Two servers starting at once can pick the same free display; the loser
+# exits ("server already running"), so a server that dies early is retried.
+e2e_start_xvfb() {
+    local displayfile=$E2E_TMP/display attempt deadline
+    for attempt in 1 2 3 4 5; do
+        : >"$displayfile"
+        e2e_spawn Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$displayfile" 2>"$E2E_TMP/xvfb.log"
+        deadline=$((SECONDS + E2E_TIMEOUT))
+        until grep -q . "$displayfile"; do
+            kill -0 "$E2E_LAST_PID" 2>/dev/null || break
+            ((SECONDS < deadline)) || e2e_fail "timed out waiting for Xvfb to choose a display"
+            sleep 0.05
+        done
+        # The display is announced before the server may still lose the race.
+        sleep 0.1
+        if kill -0 "$E2E_LAST_PID" 2>/dev/null && grep -q . "$displayfile"; then
+            export DISPLAY=":$(head -n1 "$displayfile")"
+            return 0
+        fi
+        echo "Xvfb attempt $attempt failed: $(tail -n1 "$E2E_TMP/xvfb.log")" >&2
+    done
+    e2e_fail "Xvfb did not start"
+}
+
 e2e_begin() {
     E2E_NAME=${1:-$(basename "$0")}
     e2e_require Xvfb openbox xdotool xclip xprop xwininfo
@@ -76,10 +100,7 @@ e2e_begin() {
     unset SESSION_MANAGER WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
     export QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=
 
-    local displayfile=$E2E_TMP/display
-    e2e_spawn Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$displayfile"
-    e2e_wait_for "Xvfb to choose a display" grep -q . "$displayfile"
-    export DISPLAY=":$(head -n1 "$displayfile")"
+    e2e_start_xvfb
 
     e2e_spawn openbox --sm-disable
     e2e_wait_for "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'

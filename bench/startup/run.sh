@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Start-up benchmark: time from exec to the main window being mapped, and
+# resident memory once it is shown, on a private Xvfb with openbox and a tray
+# host, for Quillnest (empty list, 10,000 snippets), a bare Qt window (the
+# floor) and CopyQ. Prints medians and ratios. Not part of the test suite.
+# Usage: bench/startup/run.sh [runs]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+runs=${1:-9}
+
+scripts/build.sh >/dev/null
+command -v copyq >/dev/null || {
+    sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends copyq >/dev/null
+}
+
+build=$PWD/build
+QUILLNEST=$build/quillnest
+source tests/e2e/lib/harness.sh
+e2e_begin bench-startup
+e2e_require trayer
+e2e_spawn trayer --edge bottom --align right --widthtype request --height 24
+sleep 0.5
+
+config=$XDG_CONFIG_HOME
+write_list() { # count
+    {
+        printf '[numlines]\nvalue=%d\n[text]\n' $(($1 - 1))
+        for ((i = 0; i < $1; i++)); do
+            printf '%d=Snippet number %05d, about forty chars\n' "$i" "$i"
+        done
+    } >"$config/Quillnest.ini"
+}
+
+median() { sort -n | awk '{a[NR]=$1} END{print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
+
+measure() { # label title command...
+    local label=$1 title=$2
+    shift 2
+    local times=() rss=() out
+    for ((r = 0; r < runs; r++)); do
+        out=$("$build/bench/startup/mapwatch" "$title" "$@")
+        times+=("${out% *}")
+        rss+=("${out#* }")
+    done
+    local t m
+    t=$(printf '%s\n' "${times[@]}" | median)
+    m=$(printf '%s\n' "${rss[@]}" | median)
+    printf '%-28s %8s ms %10s kB\n' "$label" "$t" "$m"
+    RESULT_T[$label]=$t
+    RESULT_M[$label]=$m
+}
+
+declare -A RESULT_T RESULT_M
+echo "median of $runs runs: start to window mapped, resident memory when shown"
+measure "Qt floor (bare window)" "Qt floor" "$build/bench/startup/bench_floor"
+write_list 0
+measure "Quillnest, empty list" "Quillnest - Ver 1.0" "$QUILLNEST"
+write_list 10000
+measure "Quillnest, 10,000 snippets" "Quillnest - Ver 1.0" "$QUILLNEST"
+measure "CopyQ" "CopyQ" copyq --start-server show
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a/b}'; }
+floor_t=${RESULT_T["Qt floor (bare window)"]} floor_m=${RESULT_M["Qt floor (bare window)"]}
+copyq_t=${RESULT_T[CopyQ]} copyq_m=${RESULT_M[CopyQ]}
+for label in "Quillnest, empty list" "Quillnest, 10,000 snippets"; do
+    printf '%-28s time/floor %s  memory/floor %s  time/CopyQ %s  memory/CopyQ %s\n' "$label" \
+        "$(ratio "${RESULT_T[$label]}" "$floor_t")" "$(ratio "${RESULT_M[$label]}" "$floor_m")" \
+        "$(ratio "${RESULT_T[$label]}" "$copyq_t")" "$(ratio "${RESULT_M[$label]}" "$copyq_m")"
+done
+printf '%-28s time/floor %s  memory/floor %s\n' "CopyQ" "$(ratio "$copyq_t" "$floor_t")" "$(ratio "$copyq_m" "$floor_m")"

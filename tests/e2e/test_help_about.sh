@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Help and About as a user meets them: Help > About opens "About Quillnest"
+# in the middle of the screen, Enter and Esc each close it, and the link on the
+# Instructions page hands the product page to xdg-open.
+QUILLNEST=$1
+source "$(dirname "$0")/lib/harness.sh"
+e2e_begin help_about
+
+product_page='https://www.tolvar.example/quillnest/'
+
+# With no desktop environment detected, Qt opens web addresses with the first
+# xdg-open on PATH: here a stub that records what it was given.
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID \
+    BROWSER DEFAULT_BROWSER
+opened=$E2E_TMP/opened
+mkdir -p "$E2E_TMP/bin"
+cat >"$E2E_TMP/bin/xdg-open" <<STUB
+#!/bin/sh
+printf '%s\n' "\$*" >>"$opened"
+STUB
+chmod +x "$E2E_TMP/bin/xdg-open"
+export PATH=$E2E_TMP/bin:$PATH
+
+e2e_start_app
+win=$(e2e_window '^Quillnest - Ver 1\.0$')
+xdotool windowactivate --sync "$win"
+read -r cx cy _ _ <<<"$(e2e_client_geometry "$win")"
+
+# The menus have no mnemonics: open "File" with a click on the menu bar and
+# step right to "Help", which opens with its first item, "Instructions",
+# highlighted; the keys given then move to the item wanted.
+help_item() {
+    xdotool windowactivate --sync "$win"
+    e2e_click_at $((cx + 12)) $((cy + 10))
+    sleep 0.3
+    xdotool key Right
+    sleep 0.3
+    xdotool key "$@" Return
+}
+
+no_about_box() { ! xdotool search --onlyvisible --name '^About Quillnest$' >/dev/null 2>&1; }
+
+screen_w=1280 screen_h=800
+for key in Return Escape; do
+    help_item Down
+    about=$(e2e_window '^About Quillnest$')
+    e2e_expect_eq "About box name" "About Quillnest" "$(xdotool getwindowname "$about")"
+    # Centred on the screen, give or take the window manager's decorations.
+    read -r ax ay aw ah <<<"$(e2e_client_geometry "$about")"
+    dx=$((ax + aw / 2 - screen_w / 2)) dy=$((ay + ah / 2 - screen_h / 2))
+    ((${dx#-} <= 30 && ${dy#-} <= 30)) || e2e_fail "About box off centre by $dx,$dy"
+    xdotool windowactivate --sync "$about"
+    xdotool key "$key"
+    e2e_wait_for "$key to close the About box" no_about_box
+done
+kill -0 "$E2E_APP_PID" || e2e_fail "the program died"
+
+# Help > Instructions, then the link in the page's top right corner: click
+# down its column until the stub records an address (the test needs no
+# knowledge of the tab bar's height).
+help_item
+sleep 0.3
+for ((dy = 30; dy < 120; dy += 4)); do
+    e2e_click_at $((cx + 282)) $((cy + dy))
+    sleep 0.1
+    [ -s "$opened" ] && break
+done
+[ -s "$opened" ] || e2e_fail "no click on the link ran xdg-open"
+sleep 0.3
+e2e_expect_eq "addresses handed to xdg-open" "$product_page" "$(cat "$opened")"
+no_about_box || e2e_fail "a dialog appeared after the link was clicked"
+kill -0 "$E2E_APP_PID" || e2e_fail "the program died"

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch DESTDIR and checks what a desktop needs:
+# the binary, a valid desktop entry whose StartupWMClass matches the window's
+# class, every icon size rendered at its true size, valid AppStream metadata.
+set -euo pipefail
+build=$1
+src=$(cd "$(dirname "$0")/../.." && pwd)
+app_id=example.tolvar.Quillnest
+
+source "$src/tests/e2e/lib/harness.sh"
+fail() { e2e_fail "$@"; }
+e2e_require desktop-file-validate appstreamcli identify
+e2e_begin install # a scratch folder and X session, both removed at exit
+
+dest=$E2E_TMP/destdir
+DESTDIR=$dest cmake --install "$build" --prefix /usr >/dev/null
+root=$dest/usr
+share=$root/share
+
+[ -x "$root/bin/quillnest" ] || fail "no executable at bin/quillnest"
+
+desktop=$share/applications/$app_id.desktop
+[ -f "$desktop" ] || fail "no desktop entry"
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejected the entry"
+grep -qx 'Icon='"$app_id" "$desktop" || fail "desktop entry does not name the installed icon"
+grep -qx 'Categories=Utility;' "$desktop" || fail "desktop entry is not in Utility"
+grep -q '^Keywords=.*snippet.*clipboard' "$desktop" || fail "desktop entry lacks the keywords"
+
+[ -f "$share/icons/hicolor/scalable/apps/$app_id.svg" ] || fail "no scalable icon"
+for size in 16 22 24 32 48 64 128 256; do
+    png=$share/icons/hicolor/${size}x${size}/apps/$app_id.png
+    [ -f "$png" ] || fail "no ${size}px icon"
+    actual=$(identify -format '%wx%h' "$png")
+    [ "$actual" = "${size}x${size}" ] || fail "${size}px icon is $actual"
+done
+
+metainfo=$share/metainfo/$app_id.metainfo.xml
+[ -f "$metainfo" ] || fail "no AppStream metainfo"
+appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli rejected the metainfo"
+grep -q '<release version="1.0"' "$metainfo" || fail "metainfo lacks the 1.0 release"
+
+# Taskbars group the window under the entry only when its class matches.
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+QUILLNEST=$root/bin/quillnest
+e2e_start_app
+win=$(e2e_window '^Quillnest - Ver 1\.0$')
+actual=$(xprop -id "$win" WM_CLASS | sed 's/.*, "\(.*\)"$/\1/')
+e2e_expect_eq "window class against StartupWMClass" "$wm_class" "$actual"
