@@ -34,7 +34,7 @@ cp "$QUILLNEST" "$E2E_TMP/elsewhere/$(basename "$QUILLNEST")"
 expect_recognised "same file name in another folder" "$E2E_TMP/elsewhere/$(basename "$QUILLNEST")"
 # The program's path is read from the system, with links resolved: a link is
 # the file it points to, whatever the link is called.
-ln -s "$QUILLNEST" "$E2E_TMP/linked/other-name"
+ln -s "$(readlink -f "$QUILLNEST")" "$E2E_TMP/linked/other-name"
 expect_recognised "link under another name" "$E2E_TMP/linked/other-name"
 
 # A copy under another file name is another program: both run.
