@@ -1,12 +1,33 @@
 #pragma once
 
+#include "instance/instancemessage.h"
+
 #include <QObject>
 
-// Keeps a second copy of the program from running.
+class QLocalServer;
+class QLocalSocket;
+
+// The main window's single-instance component: the copy that holds the
+// instance lock hands it the lock's server, and it answers what later copies
+// ask. The lock itself is taken before the window exists (see main).
 class InstanceGuard : public QObject {
     Q_OBJECT
 
 public:
-    explicit InstanceGuard(QObject *parent)
-        : QObject(parent) {}
+    explicit InstanceGuard(QObject *parent);
+
+    // Starts answering the requests that reach `server`, which listens
+    // already and outlives this component.
+    void serve(QLocalServer *server);
+
+Q_SIGNALS:
+    // After the request has been carried out (or its handler has failed).
+    void answered(InstanceRequest request);
+
+private:
+    void acceptPending();
+    void read(QLocalSocket *socket);
+    void carryOut(InstanceRequest request);
+
+    QLocalServer *m_server = nullptr;
 };

@@ -1,0 +1,78 @@
+#include "instance/instanceguard.h"
+
+#include "app/application.h"
+#include "app/form1.h"
+#include "instance/comeforward.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTimer>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+// A client that has not said its piece by then is dropped.
+constexpr int kClientPatienceMs = 2000;
+
+// The folder and the socket are private already; this also keeps out a peer
+// that got hold of an inherited descriptor.
+bool sameUser(const QLocalSocket *socket) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return false;
+    return peer.uid == ::geteuid();
+}
+} // namespace
+
+InstanceGuard::InstanceGuard(QObject *parent)
+    : QObject(parent) {}
+
+void InstanceGuard::serve(QLocalServer *server) {
+    if (m_server)
+        disconnect(m_server, nullptr, this, nullptr);
+    m_server = server;
+    connect(server, &QLocalServer::newConnection, this, &InstanceGuard::acceptPending);
+    // Copies that connected while the window was being built wait in the queue.
+    acceptPending();
+}
+
+void InstanceGuard::acceptPending() {
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        if (!sameUser(socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(kClientPatienceMs, socket, [socket] { socket->abort(); });
+        // Bytes may have arrived before the signal was connected.
+        if (socket->bytesAvailable() > 0)
+            read(socket);
+    }
+}
+
+void InstanceGuard::read(QLocalSocket *socket) {
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() >= kInstanceMessageMax)
+            socket->abort();
+        return;
+    }
+    const std::optional<InstanceRequest> request =
+        decoderequest(socket->readLine(kInstanceMessageMax + 1));
+    // One request per connection: the sender has nothing more to say.
+    socket->disconnectFromServer();
+    if (request)
+        carryOut(*request);
+}
+
+void InstanceGuard::carryOut(InstanceRequest request) {
+    switch (request) {
+    case InstanceRequest::ComeForward:
+        if (auto *form = qobject_cast<TForm1 *>(parent()))
+            Application::guard([&] { comeforward(form, this); });
+        break;
+    }
+    Q_EMIT answered(request);
+}

@@ -1,0 +1,79 @@
+#include "instance/instancelock.h"
+
+#include <QDeadlineTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
+#include <QtDebug>
+
+namespace {
+constexpr int kConnectMs = 200;
+constexpr int kRetryMs = 50;
+constexpr int kWriteMs = 1000;
+} // namespace
+
+InstanceLock::InstanceLock(const QString &folder, const QString &key) {
+    if (folder.isEmpty()) {
+        qWarning("No private folder for the instance lock; running without one");
+        return;
+    }
+    m_lockPath = folder + QLatin1Char('/') + key + QStringLiteral(".lock");
+    m_socketPath = folder + QLatin1Char('/') + key + QStringLiteral(".sock");
+
+    m_lock = std::make_unique<QLockFile>(m_lockPath);
+    // A lock is stale only when its owner is gone (a crash, SIGKILL), never
+    // merely because the copy holding it has run for a long time.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0)) {
+        m_standing = Standing::Only;
+        listen();
+        return;
+    }
+    if (m_lock->error() == QLockFile::LockFailedError) {
+        m_standing = Standing::Another;
+        return;
+    }
+    qWarning("Cannot make the instance lock %s; running without one", qPrintable(m_lockPath));
+    m_lock.reset();
+}
+
+InstanceLock::~InstanceLock() {
+    // The socket goes before the lock, so that no later copy ever finds the
+    // lock free and a socket that is not its own.
+    m_server.reset();
+}
+
+void InstanceLock::listen() {
+    auto server = std::make_unique<QLocalServer>();
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    // Only the lock holder gets here, so a socket found now was left by a
+    // copy that died holding the lock.
+    QLocalServer::removeServer(m_socketPath);
+    if (!server->listen(m_socketPath)) {
+        qWarning("Cannot listen on %s: %s", qPrintable(m_socketPath),
+                 qPrintable(server->errorString()));
+        return;
+    }
+    m_server = std::move(server);
+}
+
+bool InstanceLock::send(InstanceRequest request, std::chrono::milliseconds patience) const {
+    if (m_standing != Standing::Another)
+        return false;
+    const QByteArray message = encoderequest(request);
+    const QDeadlineTimer deadline(patience);
+    do {
+        QLocalSocket socket;
+        socket.connectToServer(m_socketPath);
+        if (socket.waitForConnected(kConnectMs)) {
+            socket.write(message);
+            while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(kWriteMs)) {
+            }
+            const bool written = socket.bytesToWrite() == 0;
+            socket.disconnectFromServer();
+            return written;
+        }
+        QThread::msleep(kRetryMs);
+    } while (!deadline.hasExpired());
+    return false;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <sys/types.h>
+
+// What the lock and the socket may trust about the folder they live in.
+struct FolderFacts {
+    bool exists = false;
+    bool isFolder = false; // a folder itself, not a link to one
+    uid_t owner = 0;
+    mode_t mode = 0; // permission bits
+};
+
+enum class FolderVerdict {
+    Private,
+    Missing,
+    NotAFolder,
+    OwnedByAnother,
+    OpenToOthers, // group or others may write, so they could replace our files
+};
+
+FolderVerdict judgefolder(const FolderFacts &facts, uid_t user);
+
+// Reads the facts without following a final symbolic link.
+FolderFacts folderfacts(const QString &path);
+
+// The folder private to this user where the instance lock and its socket
+// live: $XDG_RUNTIME_DIR when it is private, else "quillnest-<uid>" under the
+// temporary folder, made with mode 0700 when missing. Empty when neither can
+// be trusted: another user may have planted the fallback folder.
+QString privatefolder();

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# A second start while the program runs: it ends at once with exit code 0,
+# shows no window, leaves the list file alone, and brings the running copy
+# forward, whether that copy was behind another window or minimized.
+QUILLNEST=$1
+source "$(dirname "$0")/lib/harness.sh"
+e2e_begin single_instance
+e2e_require xmessage timeout
+SECOND_START_LIMIT=5 # seconds; the second copy should need a fraction of one
+
+listfile=$XDG_CONFIG_HOME/Quillnest.ini
+printf '[numlines]\nlines=1\n[text]\n0=kept\n' >"$listfile"
+
+e2e_start_app
+app=$(e2e_window '^Quillnest - Ver 1\.0$')
+
+hex() { printf '0x%x' "$1"; }
+active_window() { xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}'; }
+top_window() { xprop -root _NET_CLIENT_LIST_STACKING | awk '{print $NF}'; }
+# Every file under the config folder and home, with its type, size, time and mode.
+tree_state() { find "$XDG_CONFIG_HOME" "$HOME" -printf '%p %y %s %T@ %C@ %m\n' | sort; }
+client_list() { xprop -root _NET_CLIENT_LIST | sed 's/.*# //'; }
+
+# Runs a second copy with the list file turned into a FIFO: opening it to read
+# or write would block the copy until `timeout` kills it, and replacing it
+# would leave a plain file. A window it mapped, however briefly, would show up
+# in the window manager's client list, which is watched throughout.
+second_start() {
+    local saved=$E2E_TMP/list.saved before after spy status=0
+    mv "$listfile" "$saved"
+    mkfifo "$listfile"
+    before=$(tree_state)
+    local known
+    known=$(client_list)
+    xprop -root -spy _NET_CLIENT_LIST >"$E2E_TMP/clients" &
+    spy=$!
+    sleep 0.2
+    timeout "$SECOND_START_LIMIT" "$QUILLNEST" || status=$?
+    sleep 0.3
+    kill "$spy"
+    wait "$spy" 2>/dev/null || true
+    e2e_expect_eq "exit code of the second start (124: it hung)" 0 "$status"
+    [ -p "$listfile" ] || e2e_fail "the second start replaced the list file"
+    after=$(tree_state)
+    [ "$before" = "$after" ] || { diff <(echo "$before") <(echo "$after") >&2; e2e_fail "the second start changed the config folder or home"; }
+    while read -r line; do
+        e2e_expect_eq "client list while the second copy ran" "$known" "${line#*# }"
+    done <"$E2E_TMP/clients"
+    rm "$listfile"
+    mv "$saved" "$listfile"
+}
+
+expect_forward() {
+    local what=$1
+    e2e_wait_for "$what: the program's window to become active" \
+        sh -c "[ \"\$(xprop -root _NET_ACTIVE_WINDOW | awk '{print \$NF}')\" = $(hex "$app") ]"
+    e2e_expect_eq "$what: window on top" "$(hex "$app")" "$(top_window)"
+    xprop -id "$app" WM_STATE | grep -q 'state: Normal' || e2e_fail "$what: window not in normal state"
+    xwininfo -id "$app" | grep -q 'Map State: IsViewable' || e2e_fail "$what: window not viewable"
+}
+
+# Behind another client's window, which has the focus.
+e2e_spawn xmessage -geometry 700x500+200+100 "another program"
+cover=$(e2e_window '^xmessage$')
+xdotool windowactivate --sync "$cover"
+e2e_wait_for "the other window to be active" sh -c "[ \"\$(xprop -root _NET_ACTIVE_WINDOW | awk '{print \$NF}')\" = $(hex "$cover") ]"
+e2e_expect_eq "window on top before the second start" "$(hex "$cover")" "$(top_window)"
+# A click in the other window just before the start: the user is working there.
+read -r cx cy _ <<<"$(e2e_client_geometry "$cover")"
+xdotool mousemove $((cx + 10)) $((cy + 10)) click 1
+second_start
+expect_forward "behind another window"
+
+# Minimized.
+xdotool windowminimize --sync "$app"
+e2e_wait_for "the window to be minimized" sh -c "! xwininfo -id $app | grep -q IsViewable"
+xdotool windowactivate --sync "$cover"
+second_start
+expect_forward "minimized"
+
+# The running copy is unharmed and still answers.
+kill -0 "$E2E_APP_PID" || e2e_fail "the running copy died"
+xdotool windowactivate --sync "$cover"
+second_start
+expect_forward "asked again"

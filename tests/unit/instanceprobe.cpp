@@ -1,0 +1,47 @@
+// A stand-in for the program's start that the instance lock tests run as
+// separate processes: it takes the lock in the folder and under the key it is
+// given, says on stdout where it stands, and then either answers requests
+// until it is killed or asks the holder to come forward and ends.
+
+#include "instance/instanceguard.h"
+#include "instance/instancelock.h"
+
+#include <QCoreApplication>
+#include <QLocalServer>
+#include <QTextStream>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+constexpr std::chrono::milliseconds kPatience{3000};
+
+void say(const char *line) {
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    if (argc != 3)
+        return 2;
+    const InstanceLock lock(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+    switch (lock.standing()) {
+    case InstanceLock::Standing::Another:
+        say("another");
+        say(lock.send(InstanceRequest::ComeForward, kPatience) ? "sent" : "unsent");
+        return 0;
+    case InstanceLock::Standing::Unguarded:
+        say("unguarded");
+        return 0;
+    case InstanceLock::Standing::Only:
+        break;
+    }
+    if (!lock.server())
+        return 3;
+    InstanceGuard guard(nullptr);
+    QObject::connect(&guard, &InstanceGuard::answered, [] { say("come-forward"); });
+    guard.serve(lock.server());
+    say("only");
+    return app.exec();
+}

@@ -1,0 +1,79 @@
+#include "formfixture.h"
+#include "instance/instanceguard.h"
+#include "instance/instancelock.h"
+#include "testmain.h"
+
+#include <QLocalServer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <chrono>
+#include <memory>
+
+namespace {
+const QString kKey = QStringLiteral("quillnest-offscreen-0123456789abcdef");
+constexpr std::chrono::milliseconds kPatience{2000};
+} // namespace
+
+// The running copy's side: a request that reaches the main window's guard
+// brings the window to the user.
+class TestComeForward : public QObject {
+    Q_OBJECT
+
+    FormFixture f;
+    QTemporaryDir folder;
+    std::unique_ptr<InstanceLock> lock;
+    std::unique_ptr<QWidget> other;
+
+    // Sends the request as a second start does, and waits for its answer.
+    void askToComeForward() {
+        QSignalSpy answered(f.form->LMDOneInstance1, &InstanceGuard::answered);
+        const InstanceLock second(folder.path(), kKey);
+        QCOMPARE(second.standing(), InstanceLock::Standing::Another);
+        QVERIFY(second.send(InstanceRequest::ComeForward, kPatience));
+        QVERIFY(answered.wait());
+    }
+
+private Q_SLOTS:
+    void init() {
+        f.open();
+        lock = std::make_unique<InstanceLock>(folder.path(), kKey);
+        QVERIFY(lock->server());
+        f.form->LMDOneInstance1->serve(lock->server());
+    }
+    void cleanup() {
+        other.reset();
+        f.close();
+        lock.reset();
+    }
+
+    void minimizedWindowIsRestored() {
+        f.form->setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(f.form->isMinimized());
+        askToComeForward();
+        QTRY_VERIFY(!f.form->isMinimized());
+        QVERIFY(f.form->isVisible());
+        QTRY_VERIFY(f.form->isActiveWindow());
+    }
+
+    void maximizedStaysMaximized() {
+        f.form->setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
+        QTRY_VERIFY(f.form->isMinimized());
+        askToComeForward();
+        QTRY_COMPARE(f.form->windowState() & ~Qt::WindowActive, Qt::WindowMaximized);
+    }
+
+    void windowBehindAnotherIsActivated() {
+        other = std::make_unique<QWidget>();
+        other->setGeometry(f.form->geometry());
+        other->show();
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other.get()));
+        QVERIFY(!f.form->isActiveWindow());
+        askToComeForward();
+        QTRY_VERIFY(f.form->isActiveWindow());
+    }
+};
+
+QUILLNEST_TEST_MAIN(TestComeForward)
+#include "tst_comeforward.moc"

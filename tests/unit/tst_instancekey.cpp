@@ -1,0 +1,144 @@
+#include "instance/instancekey.h"
+#include "instance/instancemessage.h"
+#include "testmain.h"
+
+#include <QRegularExpression>
+
+class TestInstanceKey : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sameCopy_data() {
+        QTest::addColumn<QString>("pathA");
+        QTest::addColumn<QString>("displayA");
+        QTest::addColumn<QString>("pathB");
+        QTest::addColumn<QString>("displayB");
+        QTest::addColumn<bool>("same");
+
+        QTest::newRow("same file, other folder") << "/usr/bin/quillnest"
+                                                 << ":0"
+                                                 << "/home/u/quillnest"
+                                                 << ":0" << true;
+        QTest::newRow("other file name") << "/usr/bin/quillnest"
+                                         << ":0"
+                                         << "/usr/bin/quillnest2"
+                                         << ":0" << false;
+        QTest::newRow("extension counts") << "/opt/quillnest"
+                                          << ":0"
+                                          << "/opt/quillnest.bin"
+                                          << ":0" << false;
+        QTest::newRow("case counts") << "/opt/quillnest"
+                                     << ":0"
+                                     << "/opt/Quillnest"
+                                     << ":0" << false;
+        QTest::newRow("other display") << "/usr/bin/quillnest"
+                                       << ":0"
+                                       << "/usr/bin/quillnest"
+                                       << ":1" << false;
+        QTest::newRow("names that read alike") << "/opt/a b"
+                                               << ":0"
+                                               << "/opt/a_b"
+                                               << ":0" << false;
+        QTest::newRow("alike past the readable part")
+            << "/opt/" + QString(40, QLatin1Char('q')) + "1"
+            << ":0"
+            << "/opt/" + QString(40, QLatin1Char('q')) + "2"
+            << ":0" << false;
+    }
+    void sameCopy() {
+        QFETCH(QString, pathA);
+        QFETCH(QString, displayA);
+        QFETCH(QString, pathB);
+        QFETCH(QString, displayB);
+        QFETCH(bool, same);
+        QCOMPARE(instancekey(pathA, displayA) == instancekey(pathB, displayB), same);
+    }
+
+    // The key becomes a file name beside which the socket must fit in
+    // sockaddr_un, whatever the program was named.
+    void keyIsASafeBoundedFileName_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("display");
+        QTest::newRow("plain") << "/usr/bin/quillnest"
+                               << ":0";
+        QTest::newRow("slashes and dots in display") << "/x/q"
+                                                     << "../../etc:0";
+        QTest::newRow("long and strange")
+            << "/opt/" + QString(255, QChar(0x00e9)) << QString(200, QLatin1Char('/'));
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void keyIsASafeBoundedFileName() {
+        QFETCH(QString, path);
+        QFETCH(QString, display);
+        static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9._-]{1,70}$"));
+        const QString key = instancekey(path, display);
+        QVERIFY2(safe.match(key).hasMatch(), qPrintable(key));
+    }
+
+    void currentdisplay_data() {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("display");
+        QTest::newRow("x") << "xcb" << QByteArray("DISPLAY") << QByteArray(":0") << ":0";
+        QTest::newRow("x screen is one desktop")
+            << "xcb" << QByteArray("DISPLAY") << QByteArray(":0.1") << ":0";
+        QTest::newRow("x remote") << "xcb" << QByteArray("DISPLAY") << QByteArray("host.lan:10.0")
+                                  << "host.lan:10";
+        QTest::newRow("wayland") << "wayland" << QByteArray("WAYLAND_DISPLAY")
+                                 << QByteArray("wayland-1") << "wayland-1";
+        QTest::newRow("wayland default")
+            << "wayland" << QByteArray("WAYLAND_DISPLAY") << QByteArray() << "wayland-0";
+        QTest::newRow("headless") << "offscreen" << QByteArray("DISPLAY") << QByteArray(":7")
+                                  << "offscreen";
+    }
+    void currentdisplay() {
+        QFETCH(QString, platform);
+        QFETCH(QByteArray, variable);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, display);
+        const QByteArray saved = qgetenv(variable.constData());
+        if (value.isNull())
+            qunsetenv(variable.constData());
+        else
+            qputenv(variable.constData(), value);
+        const QString found = ::currentdisplay(platform);
+        qputenv(variable.constData(), saved);
+        QCOMPARE(found, display);
+    }
+
+    // Copies of different versions meet on the socket: the bytes are a contract.
+    void requestOnTheWire() {
+        QCOMPARE(encoderequest(InstanceRequest::ComeForward), QByteArray("\x01"
+                                                                         "come-forward\n"));
+        QCOMPARE(decoderequest(encoderequest(InstanceRequest::ComeForward)),
+                 std::optional(InstanceRequest::ComeForward));
+    }
+
+    void foreignMessagesAreRefused_data() {
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("version only") << QByteArray("\x01");
+        QTest::newRow("no end") << QByteArray("\x01"
+                                              "come-forward");
+        QTest::newRow("other version") << QByteArray("\x02"
+                                                     "come-forward\n");
+        QTest::newRow("no version") << QByteArray("come-forward\n");
+        QTest::newRow("unknown name") << QByteArray("\x01quit\n");
+        QTest::newRow("name with a prefix") << QByteArray("\x01xcome-forward\n");
+        QTest::newRow("more after the end") << QByteArray("\x01"
+                                                          "come-forward\nx");
+        QTest::newRow("two requests") << QByteArray("\x01"
+                                                    "come-forward\n\x01"
+                                                    "come-forward\n");
+        QTest::newRow("too long") << QByteArray("\x01") + QByteArray(200, 'x') + "\n";
+    }
+    void foreignMessagesAreRefused() {
+        QFETCH(QByteArray, message);
+        QCOMPARE(decoderequest(message), std::nullopt);
+    }
+};
+
+QUILLNEST_TEST_MAIN(TestInstanceKey)
+#include "tst_instancekey.moc"

@@ -1,0 +1,230 @@
+#include "instance/instanceguard.h"
+#include "instance/instancelock.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <ctime>
+#include <memory>
+#include <sys/stat.h>
+#include <utime.h>
+#include <vector>
+
+namespace {
+constexpr int kStartMs = 5000;
+constexpr int kEndMs = 8000;
+constexpr int kCrowd = 10;
+constexpr time_t kLongAgoSeconds = 30 * 24 * 3600;
+const QString kKey = QStringLiteral("quillnest-_0-0123456789abcdef");
+
+// One run of the probe: a separate process that takes the lock the way the
+// program does.
+struct Probe {
+    std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+
+    void start(const QString &folder, const QString &key = kKey) {
+        process->setProgram(QStringLiteral(INSTANCE_PROBE));
+        process->setArguments({folder, key});
+        process->start();
+    }
+    // Waits for the next line the probe says.
+    QByteArray line(int ms = kStartMs) {
+        QDeadlineTimer deadline(ms);
+        while (!process->canReadLine()) {
+            if (deadline.hasExpired() || !process->waitForReadyRead(int(deadline.remainingTime())))
+                return process->canReadLine() ? process->readLine().trimmed() : QByteArray();
+        }
+        return process->readLine().trimmed();
+    }
+    bool endedCleanly(int ms = kEndMs) {
+        return process->waitForFinished(ms) && process->exitStatus() == QProcess::NormalExit &&
+               process->exitCode() == 0;
+    }
+    void kill() {
+        process->kill();
+        process->waitForFinished();
+    }
+    ~Probe() {
+        if (process->state() != QProcess::NotRunning)
+            kill();
+    }
+};
+} // namespace
+
+class TestInstanceLock : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> folder;
+
+    QString path() const { return folder->path(); }
+
+private Q_SLOTS:
+    void init() { folder = std::make_unique<QTemporaryDir>(); }
+    void cleanup() { folder.reset(); }
+
+    void secondCopyAsksTheFirstAndEnds() {
+        Probe first;
+        first.start(path());
+        QCOMPARE(first.line(), QByteArray("only"));
+
+        Probe second;
+        second.start(path());
+        QCOMPARE(second.line(), QByteArray("another"));
+        QCOMPARE(second.line(), QByteArray("sent"));
+        QVERIFY(second.endedCleanly());
+        QCOMPARE(first.line(), QByteArray("come-forward"));
+        QCOMPARE(first.process->state(), QProcess::Running);
+    }
+
+    void otherKeyRunsBeside() {
+        Probe first, other;
+        first.start(path());
+        QCOMPARE(first.line(), QByteArray("only"));
+        other.start(path(), kKey + QStringLiteral("x"));
+        QCOMPARE(other.line(), QByteArray("only"));
+    }
+
+    // SIGKILL leaves the lock file and the socket behind.
+    void startAfterTheHolderWasKilled() {
+        Probe first;
+        first.start(path());
+        QCOMPARE(first.line(), QByteArray("only"));
+        first.kill();
+
+        Probe next;
+        next.start(path());
+        QCOMPARE(next.line(), QByteArray("only"));
+        // Its socket replaced the dead one: requests reach it.
+        Probe second;
+        second.start(path());
+        QCOMPARE(second.line(), QByteArray("another"));
+        QCOMPARE(second.line(), QByteArray("sent"));
+        QCOMPARE(next.line(), QByteArray("come-forward"));
+    }
+
+    // A copy may run for weeks: its lock never goes stale while it lives.
+    void longHeldLockStaysHeld() {
+        Probe first;
+        first.start(path());
+        QCOMPARE(first.line(), QByteArray("only"));
+        const QByteArray lockFile =
+            QFile::encodeName(folder->filePath(kKey + QStringLiteral(".lock")));
+        const time_t longAgo = ::time(nullptr) - kLongAgoSeconds;
+        const utimbuf times{longAgo, longAgo};
+        QVERIFY(::utime(lockFile.constData(), &times) == 0);
+
+        Probe second;
+        second.start(path());
+        QCOMPARE(second.line(), QByteArray("another"));
+        QCOMPARE(second.line(), QByteArray("sent"));
+        QCOMPARE(first.line(), QByteArray("come-forward"));
+    }
+
+    void tenAtOnceLeaveOne() {
+        std::vector<Probe> crowd(kCrowd);
+        for (Probe &probe : crowd)
+            probe.start(path());
+        int holders = 0;
+        Probe *holder = nullptr;
+        for (Probe &probe : crowd) {
+            const QByteArray said = probe.line();
+            if (said == "only") {
+                ++holders;
+                holder = &probe;
+            } else {
+                QCOMPARE(said, QByteArray("another"));
+                QCOMPARE(probe.line(), QByteArray("sent"));
+                QVERIFY(probe.endedCleanly());
+            }
+        }
+        QCOMPARE(holders, 1);
+        for (int i = 1; i < kCrowd; ++i)
+            QCOMPARE(holder->line(), QByteArray("come-forward"));
+        QCOMPARE(holder->process->state(), QProcess::Running);
+    }
+
+    void secondCopyGivesUpOnASilentHolder() {
+        // A holder that never listens: the second copy must still end.
+        InstanceLock holder(path(), kKey);
+        QCOMPARE(holder.standing(), InstanceLock::Standing::Only);
+        QLocalServer::removeServer(holder.socketPath());
+        Probe second;
+        second.start(path());
+        QCOMPARE(second.line(), QByteArray("another"));
+        QCOMPARE(second.line(), QByteArray("unsent"));
+        QVERIFY(second.endedCleanly());
+    }
+
+    void lockThatCannotBeMadeRunsUnguarded_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("no private folder") << "";
+        QTest::newRow("missing folder") << "missing";
+    }
+    void lockThatCannotBeMadeRunsUnguarded() {
+        QFETCH(QString, where);
+        const QString dir = where.isEmpty() ? where : folder->filePath(where);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("running without")));
+        const InstanceLock lock(dir, kKey);
+        QCOMPARE(lock.standing(), InstanceLock::Standing::Unguarded);
+        QVERIFY(!lock.server());
+        QVERIFY(!lock.send(InstanceRequest::ComeForward, std::chrono::milliseconds(0)));
+    }
+
+    void socketIsTheUsersAlone() {
+        const InstanceLock lock(path(), kKey);
+        QVERIFY(lock.server() && lock.server()->isListening());
+        struct stat info {};
+        QVERIFY(::stat(QFile::encodeName(lock.socketPath()).constData(), &info) == 0);
+        QVERIFY(S_ISSOCK(info.st_mode));
+        QCOMPARE(info.st_mode & (S_IRWXG | S_IRWXO), mode_t(0));
+    }
+
+    void endingFreesTheLock() {
+        {
+            const InstanceLock lock(path(), kKey);
+            QCOMPARE(lock.standing(), InstanceLock::Standing::Only);
+        }
+        QVERIFY(!QFileInfo::exists(folder->filePath(kKey + QStringLiteral(".sock"))));
+        const InstanceLock again(path(), kKey);
+        QCOMPARE(again.standing(), InstanceLock::Standing::Only);
+    }
+
+    // What reaches the socket is not always a copy of ours.
+    void guardAnswersOnlyWholeRequests() {
+        const InstanceLock lock(path(), kKey);
+        InstanceGuard guard(nullptr);
+        guard.serve(lock.server());
+        QSignalSpy answered(&guard, &InstanceGuard::answered);
+
+        const QByteArray request = encoderequest(InstanceRequest::ComeForward);
+        const QList<QList<QByteArray>> sends = {
+            {"\x02" + request.mid(1)},         // another version
+            {"garbage without an end"},        // cut off, then gone
+            {QByteArray(1000, 'x')},           // a flood
+            {request.left(5), request.mid(5)}, // ours, in two pieces
+            {request},                         // ours, whole
+        };
+        for (const QList<QByteArray> &pieces : sends) {
+            QLocalSocket client;
+            client.connectToServer(lock.socketPath());
+            QVERIFY(client.waitForConnected(kStartMs));
+            for (const QByteArray &piece : pieces) {
+                client.write(piece);
+                QVERIFY(client.waitForBytesWritten(kStartMs));
+                QTest::qWait(20);
+            }
+            client.disconnectFromServer();
+        }
+        QTRY_COMPARE(answered.count(), 2);
+        QTest::qWait(100);
+        QCOMPARE(answered.count(), 2);
+    }
+};
+
+QUILLNEST_TEST_MAIN(TestInstanceLock)
+#include "tst_instancelock.moc"

@@ -1,0 +1,177 @@
+#include "instance/privatefolder.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(FolderFacts)
+Q_DECLARE_METATYPE(FolderVerdict)
+
+namespace {
+constexpr uid_t kMe = 1000;
+constexpr uid_t kSomeoneElse = 1001;
+
+FolderFacts folder(uid_t owner, mode_t mode) {
+    return FolderFacts{true, true, owner, mode};
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value)
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_saved(qgetenv(name)) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnv() {
+        if (m_had)
+            qputenv(m_name, m_saved);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_saved;
+};
+
+mode_t modeOf(const QString &path) {
+    return folderfacts(path).mode;
+}
+} // namespace
+
+class TestPrivateFolder : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir scratch;
+    QString runtime; // a private folder, standing in for $XDG_RUNTIME_DIR
+    QString temp;    // standing in for the temporary folder
+    QString fallback;
+
+private Q_SLOTS:
+    void judgefolder_data() {
+        QTest::addColumn<FolderFacts>("facts");
+        QTest::addColumn<FolderVerdict>("verdict");
+        QTest::newRow("mine, 0700") << folder(kMe, 0700) << FolderVerdict::Private;
+        QTest::newRow("mine, readable by all") << folder(kMe, 0755) << FolderVerdict::Private;
+        QTest::newRow("another's") << folder(kSomeoneElse, 0700) << FolderVerdict::OwnedByAnother;
+        QTest::newRow("another's, open")
+            << folder(kSomeoneElse, 0777) << FolderVerdict::OwnedByAnother;
+        QTest::newRow("group may write") << folder(kMe, 0770) << FolderVerdict::OpenToOthers;
+        QTest::newRow("others may write") << folder(kMe, 0702) << FolderVerdict::OpenToOthers;
+        QTest::newRow("missing") << FolderFacts{} << FolderVerdict::Missing;
+        QTest::newRow("a file or link")
+            << FolderFacts{true, false, kMe, 0700} << FolderVerdict::NotAFolder;
+    }
+    void judgefolder() {
+        QFETCH(FolderFacts, facts);
+        QFETCH(FolderVerdict, verdict);
+        QCOMPARE(::judgefolder(facts, kMe), verdict);
+    }
+
+    void folderfactsDoNotFollowLinks() {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("target"));
+        const QString link = dir.filePath(QStringLiteral("link"));
+        QVERIFY(QDir().mkdir(target));
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0700) == 0);
+        QVERIFY(QFile::link(target, link));
+
+        const FolderFacts real = folderfacts(target);
+        QVERIFY(real.exists && real.isFolder);
+        QCOMPARE(real.owner, ::geteuid());
+        QCOMPARE(real.mode, mode_t(0700));
+
+        const FolderFacts linked = folderfacts(link);
+        QVERIFY(linked.exists);
+        QVERIFY(!linked.isFolder);
+        QVERIFY(!folderfacts(dir.filePath(QStringLiteral("none"))).exists);
+    }
+
+    void init() {
+        QVERIFY(scratch.isValid());
+        runtime = scratch.filePath(QStringLiteral("runtime"));
+        temp = scratch.filePath(QStringLiteral("tmp"));
+        fallback = temp + QStringLiteral("/quillnest-") + QString::number(::geteuid());
+        QVERIFY(QDir().mkpath(runtime) && QDir().mkpath(temp));
+        QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
+    }
+    void cleanup() {
+        QDir(runtime).removeRecursively();
+        QDir(temp).removeRecursively();
+    }
+
+    void runtimeFolderWhenPrivate() {
+        const ScopedEnv xdg("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        const ScopedEnv tmp("TMPDIR", QFile::encodeName(temp));
+        QCOMPARE(privatefolder(), runtime);
+        QVERIFY(!QFileInfo::exists(fallback));
+    }
+
+    void fallbackMadePrivate_data() {
+        QTest::addColumn<QByteArray>("runtimeMode"); // null: no $XDG_RUNTIME_DIR
+        QTest::newRow("no runtime folder") << QByteArray();
+        QTest::newRow("runtime folder open to all") << QByteArray("0777");
+        QTest::newRow("runtime folder missing") << QByteArray("missing");
+    }
+    void fallbackMadePrivate() {
+        QFETCH(QByteArray, runtimeMode);
+        QByteArray xdgValue;
+        if (runtimeMode == "0777") {
+            QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0777) == 0);
+            xdgValue = QFile::encodeName(runtime);
+        } else if (runtimeMode == "missing") {
+            xdgValue = QFile::encodeName(runtime + QStringLiteral("/gone"));
+        }
+        const ScopedEnv xdg("XDG_RUNTIME_DIR", xdgValue);
+        const ScopedEnv tmp("TMPDIR", QFile::encodeName(temp));
+        const mode_t oldMask = ::umask(0); // the folder must not depend on the umask
+        const QString found = privatefolder();
+        ::umask(oldMask);
+        QCOMPARE(found, fallback);
+        QCOMPARE(modeOf(fallback), mode_t(0700));
+        QCOMPARE(privatefolder(), fallback); // and found again as it stands
+    }
+
+    // Another user may plant the fallback folder before us; we must not use it.
+    void plantedFallbackRefused_data() {
+        QTest::addColumn<QString>("plant");
+        QTest::newRow("open to all") << "open";
+        QTest::newRow("owned by another") << "owner";
+        QTest::newRow("link to a private folder") << "link";
+        QTest::newRow("a file") << "file";
+    }
+    void plantedFallbackRefused() {
+        QFETCH(QString, plant);
+        const QByteArray path = QFile::encodeName(fallback);
+        if (plant == QLatin1String("open")) {
+            QVERIFY(::mkdir(path.constData(), 0700) == 0);
+            QVERIFY(::chmod(path.constData(), 0777) == 0);
+        } else if (plant == QLatin1String("owner")) {
+            QVERIFY(::mkdir(path.constData(), 0700) == 0);
+            if (::chown(path.constData(), ::geteuid() + 1, ::getegid()) != 0)
+                QSKIP("changing a folder's owner needs root");
+        } else if (plant == QLatin1String("link")) {
+            QVERIFY(QFile::link(runtime, fallback));
+        } else {
+            QFile file(fallback);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const ScopedEnv xdg("XDG_RUNTIME_DIR", QByteArray());
+        const ScopedEnv tmp("TMPDIR", QFile::encodeName(temp));
+        QCOMPARE(privatefolder(), QString());
+    }
+};
+
+QUILLNEST_TEST_MAIN(TestPrivateFolder)
+#include "tst_privatefolder.moc"
