@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A second start while the program runs: it ends at once with exit code 0,
 # shows no window, leaves the list file alone, and brings the running copy
-# forward, whether that copy was behind another window or minimized.
+# forward, whether that copy was behind another window, minimized, or hidden
+# in the tray.
 QUILLNEST=$1
 source "$(dirname "$0")/lib/harness.sh"
 e2e_begin single_instance
@@ -16,10 +17,19 @@ app=$(e2e_window '^Quillnest - Ver 1\.0$')
 
 hex() { printf '0x%x' "$1"; }
 active_window() { xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}'; }
-top_window() { xprop -root _NET_CLIENT_LIST_STACKING | awk '{print $NF}'; }
+# The topmost managed window, docks (the tray panel) aside: they stay above all.
+top_window() {
+    local w
+    for w in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr -d ',' | tr ' ' '\n' | tac); do
+        xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DOCK || { echo "$w"; return; }
+    done
+}
 # Every file under the config folder and home, with its type, size, time and mode.
 tree_state() { find "$XDG_CONFIG_HOME" "$HOME" -printf '%p %y %s %T@ %C@ %m\n' | sort; }
-client_list() { xprop -root _NET_CLIENT_LIST | sed 's/.*# //'; }
+# The managed windows but the running copy's own, which comes back into the
+# list when it leaves the tray.
+others() { tr -d ' ' | tr ',' '\n' | grep -vix "$(hex "$app")" | sort | tr '\n' ' '; }
+client_list() { xprop -root _NET_CLIENT_LIST | sed 's/.*# //' | others; }
 
 # Runs a second copy with the list file turned into a FIFO: opening it to read
 # or write would block the copy until `timeout` kills it, and replacing it
@@ -44,7 +54,7 @@ second_start() {
     after=$(tree_state)
     [ "$before" = "$after" ] || { diff <(echo "$before") <(echo "$after") >&2; e2e_fail "the second start changed the config folder or home"; }
     while read -r line; do
-        e2e_expect_eq "client list while the second copy ran" "$known" "${line#*# }"
+        e2e_expect_eq "client list while the second copy ran" "$known" "$(others <<<"${line#*# }")"
     done <"$E2E_TMP/clients"
     rm "$listfile"
     mv "$saved" "$listfile"
@@ -54,7 +64,12 @@ expect_forward() {
     local what=$1
     e2e_wait_for "$what: the program's window to become active" \
         sh -c "[ \"\$(xprop -root _NET_ACTIVE_WINDOW | awk '{print \$NF}')\" = $(hex "$app") ]"
-    e2e_expect_eq "$what: window on top" "$(hex "$app")" "$(top_window)"
+    # The window manager may restack a moment after it moves the focus.
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    until [ "$(top_window)" = "$(hex "$app")" ]; do
+        ((SECONDS < deadline)) || e2e_expect_eq "$what: window on top" "$(hex "$app")" "$(top_window)"
+        sleep 0.1
+    done
     xprop -id "$app" WM_STATE | grep -q 'state: Normal' || e2e_fail "$what: window not in normal state"
     xwininfo -id "$app" | grep -q 'Map State: IsViewable' || e2e_fail "$what: window not viewable"
 }
@@ -77,6 +92,17 @@ e2e_wait_for "the window to be minimized" sh -c "! xwininfo -id $app | grep -q I
 xdotool windowactivate --sync "$cover"
 second_start
 expect_forward "minimized"
+
+# Hidden in the tray: a tray host starts, the close box hides the window to
+# it, and a second start brings the window back as "Restore" does.
+e2e_start_tray
+xdotool windowactivate --sync "$app" key alt+F4
+e2e_expect_wm_state "$app" Withdrawn
+e2e_expect_tray_icons 1 >/dev/null
+xdotool windowactivate --sync "$cover"
+second_start
+expect_forward "hidden in the tray"
+e2e_expect_tray_icons 0 >/dev/null
 
 # The running copy is unharmed and still answers.
 kill -0 "$E2E_APP_PID" || e2e_fail "the running copy died"
