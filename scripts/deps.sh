@@ -14,7 +14,7 @@ packages=(
     desktop-file-utils appstream
     # fuzz target of the list file reader: clang with libFuzzer
     clang libclang-rt-14-dev
-    # README screenshots
+    # icon size checks and README screenshots
     imagemagick
 )
 
