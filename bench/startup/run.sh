@@ -55,6 +55,7 @@ measure() { # label title command...
 declare -A RESULT_T RESULT_M
 echo "median of $runs runs: start to window mapped, resident memory when shown"
 measure "Qt floor (bare window)" "Qt floor" "$build/bench/startup/bench_floor"
+measure "Qt floor with a line of text" "Qt floor" "$build/bench/startup/bench_floor" --text
 write_list 0
 measure "Quillnest, empty list" "Quillnest - Ver 1.0" "$QUILLNEST"
 write_list 10000
@@ -64,9 +65,14 @@ measure "CopyQ" "CopyQ" copyq --start-server show
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a/b}'; }
 floor_t=${RESULT_T["Qt floor (bare window)"]} floor_m=${RESULT_M["Qt floor (bare window)"]}
 copyq_t=${RESULT_T[CopyQ]} copyq_m=${RESULT_M[CopyQ]}
+text_t=${RESULT_T["Qt floor with a line of text"]} text_m=${RESULT_M["Qt floor with a line of text"]}
+echo
+echo "ratios (time, memory) against: the bare window | the window with text | CopyQ"
 for label in "Quillnest, empty list" "Quillnest, 10,000 snippets"; do
-    printf '%-28s time/floor %s  memory/floor %s  time/CopyQ %s  memory/CopyQ %s\n' "$label" \
+    printf '%-28s %s %s | %s %s | %s %s\n' "$label" \
         "$(ratio "${RESULT_T[$label]}" "$floor_t")" "$(ratio "${RESULT_M[$label]}" "$floor_m")" \
+        "$(ratio "${RESULT_T[$label]}" "$text_t")" "$(ratio "${RESULT_M[$label]}" "$text_m")" \
         "$(ratio "${RESULT_T[$label]}" "$copyq_t")" "$(ratio "${RESULT_M[$label]}" "$copyq_m")"
 done
-printf '%-28s time/floor %s  memory/floor %s\n' "CopyQ" "$(ratio "$copyq_t" "$floor_t")" "$(ratio "$copyq_m" "$floor_m")"
+printf '%-28s %s %s | %s %s\n' "CopyQ" "$(ratio "$copyq_t" "$floor_t")" "$(ratio "$copyq_m" "$floor_m")" \
+    "$(ratio "$copyq_t" "$text_t")" "$(ratio "$copyq_m" "$text_m")"

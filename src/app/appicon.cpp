@@ -1,11 +1,60 @@
 #include "app/appicon.h"
 
+#include <QIconEngine>
+#include <QPainter>
+#include <QPixmap>
 #include <QString>
+#include <array>
+
+namespace {
+constexpr std::array kSizes = {16, 22, 24, 32, 48, 64};
+constexpr int kWindowIconSize = 32;
+
+QString resourceFor(int size) {
+    return QStringLiteral(":/icons/quillnest-%1.png").arg(size);
+}
+
+// Loads a rendering only when it is asked for: a QIcon built from files reads
+// every one of them at once, which start-up would pay for nothing.
+class RenderedSizesEngine : public QIconEngine {
+public:
+    QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override {
+        // The smallest rendering at least as large as asked, else the largest.
+        int chosen = kSizes.back();
+        for (int s : kSizes) {
+            if (s >= size.width() && s >= size.height()) {
+                chosen = s;
+                break;
+            }
+        }
+        QPixmap picture(resourceFor(chosen));
+        if (picture.size() != size && !size.isEmpty())
+            picture = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return picture;
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (int s : kSizes)
+            sizes.append(QSize(s, s));
+        return sizes;
+    }
+
+    QIconEngine *clone() const override { return new RenderedSizesEngine; }
+    QString key() const override { return QStringLiteral("RenderedSizesEngine"); }
+};
+} // namespace
+
+QIcon windowicon() {
+    return QIcon(resourceFor(kWindowIconSize));
+}
 
 QIcon applicationicon() {
-    static constexpr int kSizes[] = {16, 22, 24, 32, 48, 64};
-    QIcon icon;
-    for (int size : kSizes)
-        icon.addFile(QStringLiteral(":/icons/quillnest-%1.png").arg(size), QSize(size, size));
-    return icon;
+    return QIcon(new RenderedSizesEngine);
 }

@@ -2,7 +2,11 @@
 
 #include <QIcon>
 
-// The program's icon: the window's 32-pixel picture, with the other sizes
-// rendered from the same drawing so that a tray or a scaled screen that asks
-// for more pixels gets a sharp picture rather than an enlarged one.
+// The window's icon: the 32-pixel picture. A window manager is handed every
+// size an icon has, so the window gets the one it is drawn for.
+QIcon windowicon();
+
+// The program's icon in every size rendered from the one drawing, each read
+// only when asked for: a tray or a scaled screen that wants more pixels gets
+// a sharp picture rather than an enlarged one.
 QIcon applicationicon();

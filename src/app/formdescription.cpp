@@ -64,7 +64,7 @@ QString lines(const char *text) {
 
 void TForm1::createComponents() {
     setWindowTitle(QStringLiteral("Quillnest - Ver 1.0"));
-    setWindowIcon(applicationicon());
+    setWindowIcon(windowicon());
     setFont(windowFont());
     setAttribute(Qt::WA_AlwaysShowToolTips);
 
@@ -79,7 +79,7 @@ void TForm1::createComponents() {
 
     tray = new TrayIcon(this);
     tray->setActive(false);
-    tray->Icon = windowIcon();
+    tray->Icon = applicationicon();
     tray->ToolTip = QStringLiteral("Quillnest - Click for Options");
     tray->HideParentForm = true;
     tray->DoDefaultMenu = true;
