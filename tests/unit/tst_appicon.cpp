@@ -1,0 +1,41 @@
+#include "app/appicon.h"
+#include "testmain.h"
+
+#include <QImage>
+#include <QPixmap>
+
+class TestAppIcon : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void windowIconIsTheOnePicture() {
+        QCOMPARE(windowicon().availableSizes(), QList<QSize>{QSize(32, 32)});
+    }
+
+    // A tray on a scaled screen asks for more pixels; it must get a rendering
+    // of the drawing at that size, not a small picture blown up.
+    void largerSizesComeFromTheirOwnRendering_data() {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("rendering");
+        QTest::newRow("exact 22") << 22 << 22;
+        QTest::newRow("exact 64") << 64 << 64;
+        QTest::newRow("44 from 48") << 44 << 48;
+        QTest::newRow("tiny from 16") << 8 << 16;
+    }
+    void largerSizesComeFromTheirOwnRendering() {
+        QFETCH(int, asked);
+        QFETCH(int, rendering);
+        const QImage got = applicationicon().pixmap(QSize(asked, asked)).toImage();
+        QCOMPARE(got.size(), QSize(asked, asked));
+        // Compared as a pixmap holds them: premultiplied.
+        QImage expected = QImage(QStringLiteral(":/icons/quillnest-%1.png").arg(rendering))
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!expected.isNull());
+        if (asked != rendering)
+            expected = expected.scaled(asked, asked, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QCOMPARE(got.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+    }
+};
+
+QUILLNEST_TEST_MAIN(TestAppIcon)
+#include "tst_appicon.moc"
