@@ -9,6 +9,9 @@ source tests/e2e/lib/harness.sh
 e2e_require import
 e2e_begin screenshots
 
+# A saved empty list: with no file at all the list would start with one
+# empty snippet.
+printf '[numlines]\nvalue=-1\n' >"$XDG_CONFIG_HOME/Quillnest.ini"
 e2e_start_app
 win=$(e2e_window '^Quillnest - Ver 1\.0$')
 xdotool windowactivate --sync "$win"
@@ -19,17 +22,9 @@ done
 sleep 0.5
 import -window "$win" -frame "$out/main-window.png" 2>/dev/null || import -window "$win" "$out/main-window.png"
 
-# The menus have no mnemonics: click "File", step right to "Help" (which opens
-# with "Instructions" highlighted), then the given keys.
 read -r cx cy _ _ <<<"$(e2e_client_geometry "$win")"
-help_item() {
-    xdotool windowactivate --sync "$win"
-    e2e_click_at $((cx + 12)) $((cy + 10))
-    sleep 0.3
-    xdotool key Right
-    sleep 0.3
-    xdotool key "$@" Return
-}
+# "Help" opens with "Instructions" highlighted; the keys move from there.
+help_item() { e2e_main_menu "$win" Right "$@" Return; }
 
 help_item Down
 about=$(e2e_window '^About Quillnest$')

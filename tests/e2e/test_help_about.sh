@@ -26,17 +26,8 @@ win=$(e2e_window '^Quillnest - Ver 1\.0$')
 xdotool windowactivate --sync "$win"
 read -r cx cy _ _ <<<"$(e2e_client_geometry "$win")"
 
-# The menus have no mnemonics: open "File" with a click on the menu bar and
-# step right to "Help", which opens with its first item, "Instructions",
-# highlighted; the keys given then move to the item wanted.
-help_item() {
-    xdotool windowactivate --sync "$win"
-    e2e_click_at $((cx + 12)) $((cy + 10))
-    sleep 0.3
-    xdotool key Right
-    sleep 0.3
-    xdotool key "$@" Return
-}
+# "Help" opens with "Instructions" highlighted; the keys move from there.
+help_item() { e2e_main_menu "$win" Right "$@" Return; }
 
 no_about_box() { ! xdotool search --onlyvisible --name '^About Quillnest$' >/dev/null 2>&1; }
 

@@ -14,19 +14,7 @@ win=$(e2e_window '^Quillnest - Ver 1\.0$')
 xdotool windowactivate --sync "$win"
 
 # The first line copies the first snippet, the line below it the second.
-read -r cx cy cw _ <<<"$(e2e_client_geometry "$win")"
-listx=$((cx + cw - 60))
-e2e_set_clipboard sentinel
-liney=""
-for ((dy = 20; dy < 120; dy += 3)); do
-    e2e_click_at "$listx" $((cy + dy))
-    sleep 0.05
-    if [ "$(e2e_clipboard)" = "hand made" ]; then
-        liney=$((cy + dy))
-        break
-    fi
-done
-[ -n "$liney" ] || e2e_fail "no line of the list holds the first snippet of the file"
+e2e_find_list_line "$win" "hand made"
 xdotool key Down
 e2e_expect_clipboard "second"
 
@@ -35,9 +23,7 @@ xdotool key Tab # from the list to the edit box
 xdotool type --delay 5 " padded "
 xdotool key Return
 before=$(cat "$listfile")
-e2e_click_at $((cx + 15)) $((cy + 10)) # "File" on the menu bar
-sleep 0.3
-xdotool key Down Down Return # Load List, Save List
+e2e_main_menu "$win" Down Down Return # File > Save List
 
 expected=$(printf '; made by hand\r\n[numlines]\r\nvalue=2\r\n[text]\r\n0=hand made\r\n1=second\r\n2=" padded "\r\n')
 deadline=$((SECONDS + E2E_TIMEOUT))

@@ -16,21 +16,8 @@ snippet='Twenty chars: ABCDEF'
 xdotool type --delay 5 "$snippet"
 xdotool key Return
 
-# Find the first line by clicking down the list column until it copies: the
-# test needs no knowledge of menu or tab heights.
-read -r cx cy cw _ <<<"$(e2e_client_geometry "$win")"
-listx=$((cx + cw - 60))
-e2e_set_clipboard sentinel
-liney=""
-for ((dy = 20; dy < 120; dy += 3)); do
-    e2e_click_at "$listx" $((cy + dy))
-    sleep 0.05
-    if [ "$(e2e_clipboard)" = "$snippet" ]; then
-        liney=$((cy + dy))
-        break
-    fi
-done
-[ -n "$liney" ] || e2e_fail "no click on the list put the 20-character snippet on the clipboard"
+e2e_find_list_line "$win" "$snippet"
+listx=$E2E_LIST_X liney=$E2E_LIST_Y
 
 # Delete removes the selected line; the next snippet becomes the first line.
 xdotool key Delete

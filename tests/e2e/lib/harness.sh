@@ -156,6 +156,38 @@ e2e_client_geometry() {
         /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'
 }
 
+# Opens the main window's menu bar with a click on "File" (the menus have no
+# mnemonics), then presses the keys given: "Down Down Return" is File > Save
+# List, "Right Return" Help > Instructions, "Right Down Return" Help > About.
+e2e_main_menu() {
+    local win=$1 cx cy
+    shift
+    read -r cx cy _ _ <<<"$(e2e_client_geometry "$win")"
+    xdotool windowactivate --sync "$win"
+    e2e_click_at $((cx + 12)) $((cy + 10))
+    sleep 0.3
+    xdotool key --delay 300 "$@"
+}
+
+# Finds the line of the snippet list that holds TEXT by clicking down the
+# list's column until the clipboard holds it, so no test depends on the
+# heights of the menu and tab bars. Sets E2E_LIST_X and E2E_LIST_Y to it.
+e2e_find_list_line() {
+    local win=$1 text=$2 cx cy cw dy
+    read -r cx cy cw _ <<<"$(e2e_client_geometry "$win")"
+    E2E_LIST_X=$((cx + cw - 60))
+    e2e_set_clipboard "not $text"
+    for ((dy = 20; dy < 120; dy += 3)); do
+        e2e_click_at "$E2E_LIST_X" $((cy + dy))
+        sleep 0.05
+        if [ "$(e2e_clipboard)" = "$text" ]; then
+            E2E_LIST_Y=$((cy + dy))
+            return 0
+        fi
+    done
+    e2e_fail "no line of the list holds '$text'"
+}
+
 # No --sync: it waits for the pointer to move, forever when it is there already.
 e2e_click_at() {
     xdotool mousemove "$1" "$2" click 1
