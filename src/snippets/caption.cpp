@@ -22,6 +22,11 @@ qsizetype endOfCodePoints(QStringView text, qsizetype count) {
 }
 } // namespace
 
+QString firstcharacters(const QString &text, qsizetype count) {
+    const qsizetype end = endOfCodePoints(text, count);
+    return end < 0 ? text : text.left(end);
+}
+
 QString displayform(const QString &snippet) {
     if (endOfCodePoints(snippet, kWholeUpTo) < 0)
         return snippet;

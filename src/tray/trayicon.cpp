@@ -1,5 +1,6 @@
 #include "tray/trayicon.h"
 
+#include "snippets/caption.h"
 #include "tray/traymenu.h"
 
 #include <QAction>
@@ -15,17 +16,26 @@ TrayIcon::AreaProbe &areaProbe() {
 } // namespace
 
 TrayIcon::TrayIcon(QObject *parent)
-    : QObject(parent)
-    , m_icon(new QSystemTrayIcon(this)) {
+    : QObject(parent) {
     m_leftClick.setSingleShot(true);
     connect(&m_leftClick, &QTimer::timeout, this, [this] { popUpAtPointer(LeftPopupMenu); });
-    connect(m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated);
 }
 
 TrayIcon::~TrayIcon() {
     // The platform icon is a child and goes with us; hiding first takes it
     // out of the notification area before anything else is torn down.
-    m_icon->hide();
+    if (m_icon)
+        m_icon->hide();
+}
+
+QSystemTrayIcon *TrayIcon::ensurePlatformIcon() {
+    // Made at the first hide, not at start: on a desktop with a session bus,
+    // Qt's platform icon opens a D-Bus connection and asks for a tray host.
+    if (!m_icon) {
+        m_icon = new QSystemTrayIcon(this);
+        connect(m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated);
+    }
+    return m_icon;
 }
 
 bool TrayIcon::notificationAreaPresent() {
@@ -48,8 +58,9 @@ void TrayIcon::setActive(bool active) {
         return;
     }
     prepareMenus();
+    ensurePlatformIcon();
     m_icon->setIcon(Icon);
-    m_icon->setToolTip(ToolTip.left(kToolTipLength));
+    m_icon->setToolTip(firstcharacters(ToolTip, kToolTipLength));
     // A desktop that draws the menu itself (StatusNotifierItem) needs it
     // handed over; on an XEmbed tray Qt opens it on a right click.
     m_icon->setContextMenu(PopupMenu);

@@ -41,7 +41,8 @@ public:
     using AreaProbe = std::function<bool()>;
     static void setAreaProbe(AreaProbe probe);
 
-    // The platform's icon, which carries what the desktop is shown.
+    // The platform's icon, which carries what the desktop is shown; none
+    // until the icon is first made active.
     QSystemTrayIcon *platformIcon() const { return m_icon; }
 
 private:
@@ -49,8 +50,9 @@ private:
     void popUpAtPointer(QMenu *menu);
     void runDefaultEntry();
     void prepareMenus();
+    QSystemTrayIcon *ensurePlatformIcon();
 
-    QSystemTrayIcon *m_icon;
+    QSystemTrayIcon *m_icon = nullptr;
     // A single left click waits out the double-click time before its menu
     // opens, so that the second click of a double-click meets the icon, not
     // a menu that has opened under the pointer.

@@ -31,7 +31,9 @@ class TestTray : public QObject {
     int ends = 0;
 
     TrayIcon *tray() const { return f.form->tray; }
-    bool iconShown() const { return tray()->Active() && tray()->platformIcon()->isVisible(); }
+    bool iconShown() const {
+        return tray()->Active() && tray()->platformIcon() && tray()->platformIcon()->isVisible();
+    }
     bool hidden() const { return !f.form->isVisible(); }
 
     // Returns what the session manager would be told, or true for the others.
@@ -87,7 +89,7 @@ private Q_SLOTS:
     void startsShownWithoutIcon() {
         QVERIFY(f.form->isVisible());
         QVERIFY(!tray()->Active());
-        QVERIFY(!tray()->platformIcon()->isVisible());
+        QVERIFY(!tray()->platformIcon() || !tray()->platformIcon()->isVisible());
         QVERIFY(!exitrequested);
     }
 
@@ -156,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(!f.form->isMinimized());
         QCOMPARE(f.form->geometry(), before);
         QVERIFY(!tray()->Active());
-        QVERIFY(!tray()->platformIcon()->isVisible());
+        QVERIFY(!tray()->platformIcon() || !tray()->platformIcon()->isVisible());
     }
 
     void saveAndExitEndsTheProgram_data() {
@@ -293,25 +295,29 @@ private Q_SLOTS:
     }
 
     void toolTipIsCut_data() {
-        QTest::addColumn<int>("length");
-        QTest::addColumn<int>("shown");
-        QTest::newRow("designed") << 0 << 0;
-        QTest::newRow("62") << 62 << 62;
-        QTest::newRow("63") << 63 << 62;
-        QTest::newRow("70") << 70 << 62;
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        auto letters = [](int n) {
+            QString t;
+            for (int i = 0; i < n; ++i)
+                t += QChar(u'a' + i % 26);
+            return t;
+        };
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
+        QTest::newRow("designed") << QString() << QStringLiteral("Quillnest - Click for Options");
+        QTest::newRow("62") << letters(62) << letters(62);
+        QTest::newRow("63") << letters(63) << letters(62);
+        QTest::newRow("70") << letters(70) << letters(62);
+        QTest::newRow("pair at the cut stays whole")
+            << letters(61) + emoji + QStringLiteral("bc") << letters(61) + emoji;
     }
     void toolTipIsCut() {
-        QFETCH(int, length);
-        QFETCH(int, shown);
-        QString text;
-        for (int i = 0; i < length; ++i)
-            text += QChar(u'a' + i % 26);
-        if (length > 0)
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        if (!text.isEmpty())
             tray()->ToolTip = text;
         tray()->setActive(true);
-        const QString expected =
-            length > 0 ? text.left(shown) : QStringLiteral("Quillnest - Click for Options");
-        QCOMPARE(tray()->platformIcon()->toolTip(), expected);
+        QCOMPARE(tray()->platformIcon()->toolTip(), shown);
         QCOMPARE(tray()->platformIcon()->icon().cacheKey(), tray()->Icon.cacheKey());
     }
 
