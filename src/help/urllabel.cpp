@@ -1,5 +1,7 @@
 #include "help/urllabel.h"
 
+#include "app/application.h"
+
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QUrl>
@@ -33,7 +35,7 @@ void UrlLabel::mouseReleaseEvent(QMouseEvent *event) {
     event->accept();
     if (wasPressed && event->button() == Qt::LeftButton &&
         rect().contains(event->position().toPoint()))
-        click();
+        Application::guard([this] { click(); });
 }
 
 void UrlLabel::click() {

@@ -35,11 +35,11 @@ QString listfilepath() {
 
 QStringList readsnippets(const IniFile &ini) {
     qint32 last = ini.ReadInteger(kCountSection, kCountKey, kNoCount);
-    // No save writes a count above the number of lines in its file. Such a
-    // count is damaged, and believing it could mean billions of empty
-    // snippets: the list then ends at the last snippet the file holds, and
-    // is never longer than the file has lines.
-    if (last > ini.lineCount())
+    // No save writes a count above the number of lines in its file. A large
+    // count above it is damaged, and believing it could mean billions of
+    // empty snippets: the list then ends at the last snippet the file holds,
+    // and is never longer than the file has lines.
+    if (last > std::max<qsizetype>(ini.lineCount(), kCountTakenAtItsWord))
         last = lastkeyedposition(ini, ini.lineCount());
 
     QStringList snippets;

@@ -9,6 +9,11 @@ class IniFile;
 // folder ($XDG_CONFIG_HOME, else ~/.config).
 QString listfilepath();
 
+// A count up to this is taken at its word even where the file holds fewer
+// lines, as a hand-edited file may; a larger one past the file's end is
+// damaged, and the list then ends at the file's last snippet.
+inline constexpr qint32 kCountTakenAtItsWord = 10'000;
+
 // The snippets a list file holds: "value" of "numlines" is the last position,
 // and each position's snippet is the key of that number under "text"; a
 // missing key is an empty snippet.

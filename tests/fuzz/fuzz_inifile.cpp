@@ -6,6 +6,7 @@
 #include "storage/listfile.h"
 #include "storage/profiletext.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -20,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArrayView bytes(data, qsizetype(size));
     IniFile ini(QString(), bytes);
     QStringList snippets = readsnippets(ini);
-    // Memory stays in proportion to the file, whatever its count says.
-    check(snippets.size() <= ini.lineCount() + 1);
+    // Memory stays bounded by the file, or by a count a person could keep,
+    // whatever the count says.
+    check(snippets.size() <= std::max<qsizetype>(ini.lineCount(), kCountTakenAtItsWord) + 1);
 
     // The input itself, as one snippet that no line break can split.
     QString awkward = decodeprofiletext(bytes);

@@ -89,6 +89,8 @@ private Q_SLOTS:
         QTest::newRow("count not a number reads as 0")
             << "count-not-a-number.ini" << QStringList{"only"};
         QTest::newRow("count in hexadecimal") << "count-in-hex.ini" << QStringList{"a", "b", "c"};
+        QTest::newRow("small count past the file's end loads as written")
+            << "count-past-the-file.ini" << QStringList{"first", "", "", "", "", ""};
         QTest::newRow("damaged count ends at the last key")
             << "count-damaged.ini" << QStringList{"one", "two", "three"};
         QTest::newRow("CRLF as Windows writes it")
