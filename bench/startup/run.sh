@@ -2,7 +2,8 @@
 # Start-up benchmark: time from exec to the main window being mapped, and
 # resident memory once it is shown, on a private Xvfb with openbox and a tray
 # host, for Quillnest (empty list, 10,000 snippets), a bare Qt window (the
-# floor) and CopyQ. Prints medians and ratios. Not part of the test suite.
+# floor) and CopyQ; then the list file's load and save figures. Prints
+# medians and ratios. Not part of the test suite.
 # Usage: bench/startup/run.sh [runs]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -19,9 +20,13 @@ build=$PWD/build
 QUILLNEST=$build/quillnest
 source tests/e2e/lib/harness.sh
 e2e_begin bench-startup
-e2e_require trayer
-e2e_spawn trayer --edge bottom --align right --widthtype request --height 24
-sleep 0.5
+e2e_require trayer dbus-daemon
+# A desktop has a session bus, and Qt talks to it at start where it finds one.
+e2e_spawn dbus-daemon --session --nofork --print-address=3 3>"$E2E_TMP/bus"
+e2e_wait_for "the session bus" grep -q . "$E2E_TMP/bus"
+DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus")
+export DBUS_SESSION_BUS_ADDRESS
+e2e_start_tray
 
 config=$XDG_CONFIG_HOME
 write_list() { # count
@@ -76,3 +81,7 @@ for label in "Quillnest, empty list" "Quillnest, 10,000 snippets"; do
 done
 printf '%-28s %s %s | %s %s\n' "CopyQ" "$(ratio "$copyq_t" "$floor_t")" "$(ratio "$copyq_m" "$floor_m")" \
     "$(ratio "$copyq_t" "$text_t")" "$(ratio "$copyq_m" "$text_m")"
+
+echo
+echo "list file: load into the list and the tray submenu, and save"
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_listfile" 10000 100000

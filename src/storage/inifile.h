@@ -18,7 +18,6 @@ public:
     // The same, with the file's bytes given.
     IniFile(QString fileName, QByteArrayView content);
 
-    const QString &fileName() const { return m_fileName; }
     qsizetype lineCount() const;
 
     // Section and key names match without regard to case; the first

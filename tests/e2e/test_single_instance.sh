@@ -10,7 +10,7 @@ e2e_require xmessage timeout
 SECOND_START_LIMIT=5 # seconds; the second copy should need a fraction of one
 
 listfile=$XDG_CONFIG_HOME/Quillnest.ini
-printf '[numlines]\nlines=1\n[text]\n0=kept\n' >"$listfile"
+printf '[numlines]\nvalue=0\n[text]\n0=kept\n' >"$listfile"
 
 e2e_start_app
 app=$(e2e_window '^Quillnest - Ver 1\.0$')
