@@ -79,6 +79,7 @@ e2e_start_xvfb() {
         # The display is announced before the server may still lose the race.
         sleep 0.1
         if kill -0 "$E2E_LAST_PID" 2>/dev/null && grep -q . "$displayfile"; then
+            E2E_XVFB_PID=$E2E_LAST_PID
             export DISPLAY=":$(head -n1 "$displayfile")"
             return 0
         fi
@@ -100,10 +101,31 @@ e2e_begin() {
     unset SESSION_MANAGER WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
     export QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=
 
-    e2e_start_xvfb
+    # Now and then, with tests starting side by side, the window manager
+    # cannot open a display the server has just announced; start both again.
+    local attempt
+    for attempt in 1 2 3; do
+        e2e_start_xvfb
+        e2e_spawn openbox --sm-disable
+        E2E_WM_PID=$E2E_LAST_PID
+        if e2e_wait_for_wm; then
+            return 0
+        fi
+        echo "window manager attempt $attempt failed" >&2
+        kill -TERM "$E2E_WM_PID" "$E2E_XVFB_PID" 2>/dev/null || true
+        wait "$E2E_WM_PID" "$E2E_XVFB_PID" 2>/dev/null || true
+    done
+    e2e_fail "the window manager did not start"
+}
 
-    e2e_spawn openbox --sm-disable
-    e2e_wait_for "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+# Waits for openbox to take the display; fails early when it has died.
+e2e_wait_for_wm() {
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+        kill -0 "$E2E_WM_PID" 2>/dev/null || return 1
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
 }
 
 # Starts the program under test; its PID lands in E2E_APP_PID.
