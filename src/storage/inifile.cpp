@@ -19,37 +19,23 @@ constexpr QChar kLineFeed(u'\n');
 constexpr QChar kCarriageReturn(u'\r');
 constexpr char16_t kFirstNonAscii = 0x80;
 
-bool isblankortab(QChar c) {
-    return c == u' ' || c == u'\t';
-}
-
-QStringView trimmed(QStringView text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isblankortab(text[begin]))
-        ++begin;
-    while (end > begin && isblankortab(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
 // Names match without regard to case or blanks around them. Most names are
 // plain lower-case ASCII already, and are used as they stand.
 QString folded(const QString &name) {
     const bool plain = std::all_of(name.cbegin(), name.cend(), [](QChar c) {
         return c.unicode() < kFirstNonAscii && !isblankortab(c) && !(c >= u'A' && c <= u'Z');
     });
-    return plain ? name : trimmed(name).toString().toCaseFolded();
+    return plain ? name : trimblanks(name).toString().toCaseFolded();
 }
 
 // The key a line of a section names, or nothing for a comment or a blank
 // line. A line without '=' still names a key, one that has no value.
 std::optional<QStringView> keyof(QStringView line) {
-    const QStringView text = trimmed(line);
+    const QStringView text = trimblanks(line);
     if (text.isEmpty() || text.front() == kComment)
         return std::nullopt;
     const qsizetype equals = text.indexOf(kEquals);
-    return trimmed(equals < 0 ? text : text.first(equals));
+    return trimblanks(equals < 0 ? text : text.first(equals));
 }
 
 // The first of several equal names is the one that counts.
@@ -91,12 +77,12 @@ void IniFile::parse(const QString &text) {
         line.text = text.sliced(pos, end - pos);
         pos = next;
 
-        const QStringView content = trimmed(line.text);
+        const QStringView content = trimblanks(line.text);
         if (content.startsWith(kSectionOpen)) {
             if (const qsizetype close = content.lastIndexOf(kSectionClose); close > 0) {
                 Section section;
                 section.hasHeader = true;
-                section.name = trimmed(content.sliced(1, close - 1)).toString();
+                section.name = trimblanks(content.sliced(1, close - 1)).toString();
                 section.header = std::move(line);
                 m_sections.append(std::move(section));
                 continue;

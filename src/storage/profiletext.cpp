@@ -28,10 +28,6 @@ QString decodewindows1252(QByteArrayView bytes) {
     return text;
 }
 
-bool isblankortab(QChar c) {
-    return c == u' ' || c == u'\t';
-}
-
 constexpr int kHexBase = 16;
 constexpr int kDecimalBase = 10;
 constexpr quint64 kMaxHex = 0xFFFFFFFFu;
@@ -62,14 +58,22 @@ QString decodeprofiletext(QByteArrayView bytes) {
     return text;
 }
 
-QString profilevalue(QStringView raw) {
+bool isblankortab(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
+QStringView trimblanks(QStringView text) {
     qsizetype begin = 0;
-    qsizetype end = raw.size();
-    while (begin < end && isblankortab(raw[begin]))
+    qsizetype end = text.size();
+    while (begin < end && isblankortab(text[begin]))
         ++begin;
-    while (end > begin && isblankortab(raw[end - 1]))
+    while (end > begin && isblankortab(text[end - 1]))
         --end;
-    QStringView value = raw.sliced(begin, end - begin);
+    return text.sliced(begin, end - begin);
+}
+
+QString profilevalue(QStringView raw) {
+    QStringView value = trimblanks(raw);
     if (value.size() >= 2 && value.front() == value.back() &&
         (value.front() == kDoubleQuote || value.front() == kSingleQuote))
         value = value.sliced(1, value.size() - 2);

@@ -9,6 +9,11 @@
 // The rules by which the Windows profile functions read an INI file, so that
 // list files written there, or by hand in a text editor, read the same here.
 
+// Blanks and tabs are the white space of the profile rules; nothing else is.
+bool isblankortab(QChar c);
+// The text without blanks and tabs at either end.
+QStringView trimblanks(QStringView text);
+
 // The file's text: UTF-8 (a byte-order mark at the start is dropped), or
 // Windows-1252 when the bytes are not valid UTF-8.
 QString decodeprofiletext(QByteArrayView bytes);
