@@ -10,6 +10,18 @@ e2e_begin tray
 expect_menu_open() {
     e2e_wait_for "the tray menu to open ($1)" e2e_open_menu
 }
+
+# Closes a box the program showed while its window was hidden: the program
+# must go on running, hidden, with its one tray icon.
+close_and_expect_hidden() {
+    local pattern=$1 key=$2 what=$3 box
+    box=$(e2e_window "$pattern")
+    xdotool windowactivate --sync "$box" key "$key"
+    e2e_wait_for "$what to close" sh -c "! xdotool search --onlyvisible --name '$pattern'"
+    sleep 0.5
+    kill -0 "$E2E_APP_PID" || e2e_fail "closing $what ended the program"
+    e2e_expect_wm_state "$win" Withdrawn
+}
 expect_menu_closed() {
     e2e_wait_for "the tray menu to close ($1)" sh -c "! $(declare -f e2e_open_menu); e2e_open_menu"
 }
@@ -85,12 +97,7 @@ icon=$(e2e_expect_tray_icons 1)
 e2e_click_window "$icon" 1
 expect_menu_open "for About"
 e2e_menu_keys Down Down Down Return
-about=$(e2e_window '^About Quillnest$')
-xdotool windowactivate --sync "$about" key Escape
-e2e_wait_for "the About box to close" sh -c "! xdotool search --onlyvisible --name '^About Quillnest$'"
-sleep 0.5
-kill -0 "$E2E_APP_PID" || e2e_fail "closing the About box ended the program"
-e2e_expect_wm_state "$win" Withdrawn
+close_and_expect_hidden '^About Quillnest$' Escape "the About box"
 icon=$(e2e_expect_tray_icons 1)
 
 # "Save and Exit" from the tray: exit code 0, and no icon left behind.
@@ -133,12 +140,7 @@ icon=$(e2e_expect_tray_icons 1)
 e2e_click_window "$icon" 1
 expect_menu_open "for a failing Save and Exit"
 e2e_menu_keys Up Return
-errorbox=$(e2e_window '^Quillnest$')
-xdotool windowactivate --sync "$errorbox" key Return
-e2e_wait_for "the error box to close" sh -c "! xdotool search --onlyvisible --name '^Quillnest\$'"
-sleep 0.5
-kill -0 "$E2E_APP_PID" || e2e_fail "a failed save ended the program"
-e2e_expect_wm_state "$win" Withdrawn
+close_and_expect_hidden '^Quillnest$' Return "the error box of a failed save"
 icon=$(e2e_expect_tray_icons 1)
 rm "$blocked"
 e2e_click_window "$icon" 1 2
