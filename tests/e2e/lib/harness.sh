@@ -187,7 +187,8 @@ e2e_main_menu() {
     read -r cx cy _ _ <<<"$(e2e_client_geometry "$win")"
     xdotool windowactivate --sync "$win"
     e2e_click_at $((cx + 12)) $((cy + 10))
-    sleep 0.3
+    e2e_wait_for "the File menu to open" e2e_open_menu
+    sleep 0.8 # see e2e_menu_keys
     xdotool key --delay 300 "$@"
 }
 
@@ -322,7 +323,9 @@ e2e_open_menu() {
 # Types keys into an open menu one at a time: a menu takes the keyboard a
 # moment after it appears, and a submenu opens a moment after its key.
 e2e_menu_keys() {
-    sleep 0.3
+    # A menu takes the keyboard a moment after it maps, later on a busy
+    # machine; keys sent before that go nowhere.
+    sleep 0.8
     xdotool key --delay 200 "$@"
 }
 
