@@ -1,12 +1,11 @@
 #include "app/form1.h"
 
 #include "app/application.h"
+#include "app/screencentre.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QScreen>
 #include <QTabWidget>
 
 TForm1 *Form1 = nullptr;
@@ -36,11 +35,7 @@ TForm1::~TForm1() {
 void TForm1::placeAtCentre() {
     resize(kClientSize.width(), kClientSize.height() + MainMenu1->sizeHint().height());
     // No position is kept from run to run: every start opens in the middle.
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    move(centredonscreen(size()).topLeft());
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {

@@ -228,9 +228,7 @@ void TForm1::createInstructionsPage() {
     linkFont.setPixelSize(kFontPixels);
     linkFont.setUnderline(true);
     zcURLLabel1->setFont(linkFont);
-    QPalette linkPalette = zcURLLabel1->palette();
-    linkPalette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80)); // navy
-    zcURLLabel1->setPalette(linkPalette);
+    zcURLLabel1->setFontColor(QColor(0x00, 0x00, 0x80)); // navy
     zcURLLabel1->setCursor(Qt::PointingHandCursor);
     zcURLLabel1->URL = QString::fromLatin1(kProductPage);
 

@@ -1,11 +1,12 @@
 #include "help/aboutbox.h"
 
+#include "app/screencentre.h"
+
 #include "help/aboutdialog.h"
 #include "help/explode.h"
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -32,9 +33,7 @@ bool AboutBox::Execute() {
 
     // The middle of the screen, not of the main window, which may be hidden
     // in the tray.
-    QRect frame(QPoint(), dialog.size());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        frame.moveCenter(screen->availableGeometry().center());
+    const QRect frame = centredonscreen(dialog.size());
     dialog.move(frame.topLeft());
 
     explode(QCursor::pos(), frame);

@@ -15,7 +15,6 @@ namespace {
 constexpr int kIconSide = 32;
 constexpr int kAppNamePoints = 22;
 constexpr int kTextWidth = 300;
-constexpr QColor kLinkColour(0x00, 0x00, 0x80); // navy, as on the Instructions page
 
 QLabel *named(QLabel *label, const char *name) {
     label->setObjectName(QLatin1String(name));
@@ -58,9 +57,6 @@ AboutDialog::AboutDialog(const AboutBox &settings, const SystemInfo &info, const
     QFont linkFont = jump->font();
     linkFont.setUnderline(true);
     jump->setFont(linkFont);
-    QPalette linkPalette = jump->palette();
-    linkPalette.setColor(QPalette::WindowText, kLinkColour);
-    jump->setPalette(linkPalette);
 
     auto *rule = new QFrame(this);
     rule->setFrameShape(QFrame::HLine);

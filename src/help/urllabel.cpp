@@ -14,9 +14,20 @@ UrlLabel::Opener &opener() {
 }
 } // namespace
 
+namespace {
+constexpr QColor kNavy(0x00, 0x00, 0x80);
+}
+
 UrlLabel::UrlLabel(QWidget *parent)
     : QLabel(parent) {
     setCursor(Qt::PointingHandCursor);
+    setFontColor(kNavy);
+}
+
+void UrlLabel::setFontColor(const QColor &color) {
+    QPalette colored = palette();
+    colored.setColor(QPalette::WindowText, color);
+    setPalette(colored);
 }
 
 void UrlLabel::setOpener(Opener o) {

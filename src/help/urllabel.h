@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QLabel>
 #include <QString>
 #include <functional>
@@ -12,6 +13,9 @@ class UrlLabel : public QLabel {
 
 public:
     explicit UrlLabel(QWidget *parent);
+
+    // The text's colour; a link reads navy unless told otherwise.
+    void setFontColor(const QColor &color);
 
     QString URL;
     // Whether the desktop accepted the address at the last click.

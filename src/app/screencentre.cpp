@@ -1,0 +1,11 @@
+#include "app/screencentre.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+QRect centredonscreen(QSize size) {
+    QRect frame(QPoint(), size);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        frame.moveCenter(screen->availableGeometry().center());
+    return frame;
+}
