@@ -9,7 +9,7 @@ packages=(
     # run
     qt6-qpa-plugins fonts-liberation2
     # end-to-end tests: X server, window manager, tray host, drivers
-    xvfb xauth openbox trayer xdotool xclip x11-utils x11-session-utils x11-xserver-utils dbus
+    xvfb xauth openbox trayer lxpanel xdotool xclip x11-utils x11-session-utils x11-xserver-utils dbus
     # install checks
     desktop-file-utils appstream
     # fuzz target of the list file reader: clang with libFuzzer

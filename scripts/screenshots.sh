@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 QUILLNEST=$(realpath "${1:-build/quillnest}")
 out=$PWD/docs
+export E2E_X11PROBE=${E2E_X11PROBE:-$PWD/build/tests/e2e/x11probe}
 source tests/e2e/lib/harness.sh
 e2e_require import
 e2e_begin screenshots

@@ -18,6 +18,7 @@ command -v copyq >/dev/null || {
 
 build=$PWD/build
 QUILLNEST=$build/quillnest
+export E2E_X11PROBE=${E2E_X11PROBE:-$PWD/build/tests/e2e/x11probe}
 source tests/e2e/lib/harness.sh
 e2e_begin bench-startup
 e2e_require trayer dbus-daemon

@@ -7,8 +7,11 @@ QUILLNEST=$1
 source "$(dirname "$0")/lib/harness.sh"
 e2e_begin tray
 
-expect_menu_open() {
-    e2e_wait_for "the tray menu to open ($1)" e2e_open_menu
+# Clicks the icon with a button and waits for a menu that was not there before.
+open_menu() {
+    e2e_menu_baseline
+    e2e_click_window "$icon" "$1"
+    e2e_expect_menu_open "$2" >/dev/null
 }
 
 # Closes a box the program showed while its window was hidden: the program
@@ -21,9 +24,6 @@ close_and_expect_hidden() {
     sleep 0.5
     kill -0 "$E2E_APP_PID" || e2e_fail "closing $what ended the program"
     e2e_expect_wm_state "$win" Withdrawn
-}
-expect_menu_closed() {
-    e2e_wait_for "the tray menu to close ($1)" sh -c "! $(declare -f e2e_open_menu); e2e_open_menu"
 }
 geometry() { xdotool getwindowgeometry "$1" | awk '/Position|Geometry/{print $2}' | tr '\n' ' '; }
 
@@ -52,16 +52,14 @@ kill -0 "$E2E_APP_PID" || e2e_fail "the close box ended the program"
 
 # Both buttons open the menu; Escape closes it.
 for button in 1 3; do
-    e2e_click_window "$icon" "$button"
-    expect_menu_open "button $button"
+    open_menu "$button" "button $button"
     e2e_menu_keys Escape
-    expect_menu_closed "button $button"
+    e2e_expect_no_menu "button $button"
 done
 
 # A snippet chosen from the submenu while the window is hidden.
 e2e_set_clipboard sentinel
-e2e_click_window "$icon" 1
-expect_menu_open "to copy"
+open_menu 1 "to copy"
 e2e_menu_keys Down Down Right Return
 e2e_expect_clipboard "$snippet"
 e2e_expect_wm_state "$win" Withdrawn
@@ -77,32 +75,34 @@ e2e_wait_for "the restored window to be active" sh -c "[ \"\$(xdotool getactivew
 xdotool windowminimize "$win"
 e2e_expect_wm_state "$win" Withdrawn
 icon=$(e2e_expect_tray_icons 1)
-e2e_click_window "$icon" 1
-expect_menu_open "to restore"
+open_menu 1 "to restore"
 e2e_menu_keys Down Return
 e2e_expect_wm_state "$win" Normal
 e2e_expect_tray_icons 0 >/dev/null
 e2e_expect_eq "geometry after minimize and restore" "$before" "$(geometry "$win")"
 
-# A tray that restarts while the program is hidden shows the icon again.
+# Hidden again after a restore, the new icon answers its buttons.
 xdotool windowactivate --sync "$win"
 xdotool key alt+F4
 e2e_expect_wm_state "$win" Withdrawn
-e2e_expect_tray_icons 1 >/dev/null
+icon=$(e2e_expect_tray_icons 1)
+open_menu 3 "after a restore"
+e2e_menu_keys Escape
+e2e_expect_no_menu "after a restore"
+
+# A tray that restarts while the program is hidden shows the icon again.
 e2e_stop_tray
 e2e_start_tray
 icon=$(e2e_expect_tray_icons 1)
 
 # The About box, opened from the tray and closed, leaves the program hidden.
-e2e_click_window "$icon" 1
-expect_menu_open "for About"
+open_menu 1 "for About"
 e2e_menu_keys Down Down Down Return
 close_and_expect_hidden '^About Quillnest$' Escape "the About box"
 icon=$(e2e_expect_tray_icons 1)
 
 # "Save and Exit" from the tray: exit code 0, and no icon left behind.
-e2e_click_window "$icon" 1
-expect_menu_open "for Save and Exit"
+open_menu 1 "for Save and Exit"
 e2e_menu_keys Up Return
 status=0
 wait "$E2E_APP_PID" || status=$?
@@ -137,8 +137,7 @@ xdotool key Return
 xdotool key alt+F4
 e2e_expect_wm_state "$win" Withdrawn
 icon=$(e2e_expect_tray_icons 1)
-e2e_click_window "$icon" 1
-expect_menu_open "for a failing Save and Exit"
+open_menu 1 "for a failing Save and Exit"
 e2e_menu_keys Up Return
 close_and_expect_hidden '^Quillnest$' Return "the error box of a failed save"
 icon=$(e2e_expect_tray_icons 1)

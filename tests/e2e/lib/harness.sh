@@ -91,6 +91,7 @@ e2e_start_xvfb() {
 e2e_begin() {
     E2E_NAME=${1:-$(basename "$0")}
     e2e_require Xvfb openbox xdotool xclip xprop xwininfo
+    [ -x "${E2E_X11PROBE:-}" ] || e2e_fail "E2E_X11PROBE does not name the x11probe tool (ctest sets it)"
     E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quillnest-e2e.XXXXXX")
     trap e2e_teardown EXIT
     trap 'exit 130' INT TERM
@@ -186,8 +187,9 @@ e2e_main_menu() {
     shift
     read -r cx cy _ _ <<<"$(e2e_client_geometry "$win")"
     xdotool windowactivate --sync "$win"
+    e2e_menu_baseline
     e2e_click_at $((cx + 12)) $((cy + 10))
-    e2e_wait_for "the File menu to open" e2e_open_menu
+    e2e_expect_menu_open "the File menu" >/dev/null
     sleep 0.8 # see e2e_menu_keys
     xdotool key --delay 300 "$@"
 }
@@ -218,42 +220,49 @@ e2e_click_at() {
 
 # --- Notification area -------------------------------------------------------
 
-# Starts Debian's trayer, an XEmbed notification area, along the bottom edge;
-# its PID lands in E2E_TRAY_PID. Returns once it owns the tray selection, so a
-# program asking for a tray from then on finds one.
+# Starts an XEmbed notification area: Debian's trayer (the default) or
+# LXDE's lxpanel, whose default profile has a system tray on the bottom
+# edge. Its PID lands in E2E_TRAY_PID. Returns once it owns the tray
+# selection, so a program asking for a tray from then on finds one.
 e2e_start_tray() {
-    e2e_require trayer
-    e2e_spawn trayer --edge bottom --align right --widthtype request --SetDockType true
+    E2E_TRAY_HOST=${1:-trayer}
+    case $E2E_TRAY_HOST in
+    trayer)
+        e2e_require trayer
+        e2e_spawn trayer --edge bottom --align right --widthtype request --SetDockType true
+        ;;
+    lxpanel)
+        e2e_require lxpanel
+        e2e_spawn lxpanel >>"$E2E_TMP/lxpanel.log" 2>&1
+        ;;
+    *) e2e_fail "unknown tray host '$E2E_TRAY_HOST'" ;;
+    esac
     E2E_TRAY_PID=$E2E_LAST_PID
     e2e_wait_for "the tray panel" e2e_tray_panel
     e2e_wait_for "the tray to own its selection" e2e_tray_owned
 }
 
-# Stops the tray started by e2e_start_tray and waits until its panel is gone.
+# Stops the tray started by e2e_start_tray; returns once nobody owns the
+# tray selection any more and its panel is gone.
 e2e_stop_tray() {
     kill -TERM "$E2E_TRAY_PID" 2>/dev/null || true
     wait "$E2E_TRAY_PID" 2>/dev/null || true
-    e2e_wait_for "the tray panel to go" sh -c '! xdotool search --classname "^panel$" >/dev/null'
+    e2e_wait_for "the tray to give up its selection" e2e_tray_unowned
+    e2e_wait_for "the tray panel to go" e2e_no_tray_panel
 }
 
-# Prints the id of trayer's panel window; fails while there is none.
+# Prints the id of the tray host's panel window; fails while there is none.
 e2e_tray_panel() {
     xdotool search --classname '^panel$' 2>/dev/null | head -n1 | grep .
 }
+e2e_no_tray_panel() { ! e2e_tray_panel; }
 
-# Succeeds once trayer has taken the screen's tray selection. No shell tool
-# reads selection owners; trayer fetches the server time on its hidden
-# manager window (GDK_TIMESTAMP_PROP) right before it takes the selection,
-# so that property, plus a moment, stands for the ownership.
-e2e_tray_owned() {
-    local w
-    for w in $(xdotool search --name '^trayer$' 2>/dev/null); do
-        if xprop -id "$w" GDK_TIMESTAMP_PROP 2>/dev/null | grep -q '= '; then
-            sleep 0.3
-            return 0
-        fi
-    done
-    return 1
+# Succeeds while a notification area owns the screen's tray selection.
+e2e_tray_owned() { "$E2E_X11PROBE" selection-owner _NET_SYSTEM_TRAY_S0 >/dev/null; }
+e2e_tray_unowned() {
+    local status=0
+    "$E2E_X11PROBE" selection-owner _NET_SYSTEM_TRAY_S0 >/dev/null || status=$?
+    [ "$status" -eq 1 ]
 }
 
 # Prints the ids of the icons docked in the tray whose window class matches
@@ -307,17 +316,43 @@ e2e_expect_wm_state() {
     done
 }
 
-# Prints the id of the open popup menu of a Qt program (an override-redirect
-# window of the program's class, mapped); fails while none is open.
-e2e_open_menu() {
+# Menus of a Qt program are override-redirect windows of its class; so are
+# its tooltips and its icon docked in an XEmbed tray. "A menu opened" is
+# therefore "a window of ours that was not there before the click and is not
+# a tooltip": take a baseline right before the click, then compare.
+
+# The mapped override-redirect windows of the program's class, one a line.
+e2e_override_windows() {
     local pattern=${1:-quillnest} w
     for w in $(xdotool search --onlyvisible --classname "$pattern" 2>/dev/null); do
-        xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && {
-            echo "$w"
-            return 0
-        }
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && echo "$w"
+    done | sort
+}
+
+# Remembers the windows present now, for e2e_new_menu to compare against.
+e2e_menu_baseline() { E2E_MENU_BASELINE=$(e2e_override_windows "$@"); }
+
+# Prints the id of a menu opened since the baseline; fails while none is.
+e2e_new_menu() {
+    local w
+    for w in $(comm -13 <(echo "$E2E_MENU_BASELINE") <(e2e_override_windows "$@")); do
+        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP && continue
+        echo "$w"
+        return 0
     done
     return 1
+}
+e2e_no_new_menu() { ! e2e_new_menu "$@"; }
+
+# Waits until a menu opened since the baseline; prints its id.
+e2e_expect_menu_open() {
+    e2e_wait_for "a menu to open ($1)" e2e_new_menu
+    e2e_new_menu
+}
+
+# Waits until no menu opened since the baseline is showing.
+e2e_expect_no_menu() {
+    e2e_wait_for "no menu to show ($1)" e2e_no_new_menu
 }
 
 # Types keys into an open menu one at a time: a menu takes the keyboard a

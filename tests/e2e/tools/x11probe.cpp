@@ -1,0 +1,63 @@
+// x11probe: a question about the X server that no shell tool answers, for
+// the end-to-end harness to poll on instead of sleeping.
+//
+//   x11probe selection-owner NAME   prints the window owning the selection
+//                                   NAME (e.g. _NET_SYSTEM_TRAY_S0, CLIPBOARD)
+//                                   in hex; exits 1 when nobody owns it
+//
+// Exit code 2 means the question could not be asked (no display, bad usage).
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+enum Exit { kYes = 0, kNo = 1, kCannotAsk = 2 };
+
+struct FreeDeleter {
+    void operator()(void *p) const { std::free(p); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
+
+int usage() {
+    std::fputs("usage: x11probe selection-owner NAME\n", stderr);
+    return kCannotAsk;
+}
+
+int selectionOwner(xcb_connection_t *c, const char *name) {
+    Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+    if (!atom)
+        return kCannotAsk;
+    Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
+    if (!owner)
+        return kCannotAsk;
+    if (owner->owner == XCB_NONE)
+        return kNo;
+    std::printf("0x%x\n", owner->owner);
+    return kYes;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 2)
+        return usage();
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        std::fputs("x11probe: cannot open the display\n", stderr);
+        xcb_disconnect(c);
+        return kCannotAsk;
+    }
+    int result = kCannotAsk;
+    if (std::strcmp(argv[1], "selection-owner") == 0 && argc == 3) {
+        result = selectionOwner(c, argv[2]);
+    } else {
+        result = usage();
+    }
+    xcb_disconnect(c);
+    return result;
+}
