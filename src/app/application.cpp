@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/apperror.h"
+#include "app/modalbox.h"
 #include "tray/outsideend.h"
 
 #include <QMessageBox>
@@ -65,5 +66,7 @@ void Application::showErrorBox(const QString &message) {
         presenter()(title, text);
         return;
     }
-    QMessageBox::critical(nullptr, title, text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, nullptr, modalboxflags());
+    keepmodalboxinsight(&box);
+    box.exec();
 }

@@ -1,6 +1,7 @@
 #include "help/aboutdialog.h"
 
 #include "app/appicon.h"
+#include "app/modalbox.h"
 #include "help/aboutbox.h"
 #include "help/urllabel.h"
 
@@ -23,12 +24,12 @@ QLabel *named(QLabel *label, const char *name) {
 } // namespace
 
 AboutDialog::AboutDialog(const AboutBox &settings, const SystemInfo &info, const QFont &font)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : QDialog(nullptr, modalboxflags()) {
     // Without a parent it stays on the screen when the main window is in the
     // tray; and closing it must never end a program that lives there.
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowModality(Qt::ApplicationModal);
+    keepmodalboxinsight(this);
     setWindowTitle(settings.CaptionTitle);
     setFont(font);
     const QIcon icon = applicationicon();

@@ -1,6 +1,7 @@
 #include "instance/comeforward.h"
 
 #include "app/form1.h"
+#include "app/modalbox.h"
 
 void comeforward(TForm1 *form, QObject *sender) {
     if (form->isHidden()) {
@@ -14,4 +15,6 @@ void comeforward(TForm1 *form, QObject *sender) {
         form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
     form->raise();
     form->activateWindow();
+    // An open box takes all input: the user must see it, above the window.
+    raisemodalbox();
 }

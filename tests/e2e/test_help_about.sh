@@ -46,6 +46,26 @@ for key in Return Escape; do
 done
 kill -0 "$E2E_APP_PID" || e2e_fail "the program died"
 
+# The About box takes all input while it is open, so it never stays out of
+# sight: minimized, it comes back; behind another program's window, a second
+# start raises it. Once closed, the main window answers again.
+help_item Down
+about=$(e2e_window '^About Quillnest$')
+e2e_minimize_expect_back "$about"
+e2e_spawn xmessage -geometry 900x600+150+100 "another program"
+cover=$(e2e_window '^xmessage$')
+xdotool windowactivate --sync "$cover"
+"$QUILLNEST" || e2e_fail "the second start failed"
+e2e_wait_for "the second start to make the About box active" \
+    sh -c "[ \"\$(xdotool getactivewindow)\" = $about ]"
+xdotool key Escape
+e2e_wait_for "Escape to close the About box" no_about_box
+kill "$E2E_LAST_PID"
+xdotool windowactivate --sync "$win" key alt+F4
+e2e_expect_wm_state "$win" Iconic # no tray here: the close minimizes
+
+e2e_unminimize "$win"
+
 # Help > Instructions, then the link in the page's top right corner: click
 # down its column until the stub records an address (the test needs no
 # knowledge of the tab bar's height).

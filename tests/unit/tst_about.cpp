@@ -148,6 +148,25 @@ private Q_SLOTS:
         QVERIFY(centred);
     }
 
+    // While the box is open nothing else takes input: it offers nothing to
+    // minimize or maximize, and a window manager that minimizes it anyway
+    // sees it come straight back.
+    void boxStaysInSight() {
+        Qt::WindowFlags flags;
+        bool fixedSize = false, cameBack = false;
+        const bool gone = runAbout(f.form->About1, [&](QDialog *d) {
+            flags = d->windowFlags();
+            fixedSize = d->minimumSize() == d->maximumSize();
+            d->setWindowState(Qt::WindowMinimized);
+            cameBack = QTest::qWaitFor([d] { return !d->isMinimized() && d->isVisible(); });
+            d->close();
+        });
+        QVERIFY(gone);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(fixedSize);
+        QVERIFY(cameBack);
+    }
+
     void freshSystemInformationAtEachShow() {
         QCOMPARE(source->reads, 0); // nothing is read until the box shows
         QStringList shown;

@@ -3,7 +3,12 @@
 #include "instance/instancelock.h"
 #include "testmain.h"
 
+#include "app/modalbox.h"
+#include "tray/trayicon.h"
+
+#include <QDialog>
 #include <QLocalServer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -72,6 +77,44 @@ private Q_SLOTS:
         QVERIFY(!f.form->isActiveWindow());
         askToComeForward();
         QTRY_VERIFY(f.form->isActiveWindow());
+    }
+
+    // A modal box takes all input: the user must get it back, whether it was
+    // minimized or left behind another window, and from the tray too.
+    void openModalBoxIsRaised_data() {
+        QTest::addColumn<bool>("minimized");
+        QTest::addColumn<bool>("inTray");
+        QTest::newRow("behind another window") << false << false;
+        QTest::newRow("minimized") << true << false;
+        QTest::newRow("window in the tray") << false << true;
+    }
+    void openModalBoxIsRaised() {
+        QFETCH(bool, minimized);
+        QFETCH(bool, inTray);
+        const auto anyArea = qScopeGuard([] { TrayIcon::setAreaProbe(nullptr); });
+        if (inTray) {
+            TrayIcon::setAreaProbe([] { return true; });
+            f.form->minimizebuttonClick();
+            QVERIFY(f.form->isHidden());
+        }
+        QDialog box(nullptr, modalboxflags());
+        box.setWindowModality(Qt::ApplicationModal);
+        box.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        other = std::make_unique<QWidget>();
+        other->show();
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other.get()));
+        if (minimized) {
+            box.setWindowState(Qt::WindowMinimized);
+            QTRY_VERIFY(box.isMinimized());
+        }
+
+        askToComeForward();
+
+        QTRY_VERIFY(box.isActiveWindow());
+        QVERIFY(!box.isMinimized());
+        QVERIFY(f.form->isVisible());
     }
 };
 

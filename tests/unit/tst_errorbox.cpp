@@ -2,7 +2,10 @@
 #include "errorrecorder.h"
 #include "testmain.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QMessageBox>
+#include <QTimer>
 
 namespace {
 class ThrowingObject : public QObject {
@@ -74,6 +77,29 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(&target, &event);
         QCOMPARE(errors.shown.size(), 1);
         QCOMPARE(errors.shown.at(0).second, QStringLiteral("thrown from an event."));
+    }
+
+    // The real box, not the recorder: nothing else takes input while it is
+    // open, so it offers nothing to minimize or maximize and a window manager
+    // that minimizes it anyway sees it come straight back.
+    void realBoxStaysInSight() {
+        QString text;
+        Qt::WindowFlags flags;
+        bool cameBack = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            text = box->text();
+            flags = box->windowFlags();
+            box->setWindowState(Qt::WindowMinimized);
+            cameBack = QTest::qWaitFor([box] { return !box->isMinimized() && box->isVisible(); });
+            box->accept();
+        });
+        Application::guard([] { throw AppError(QStringLiteral("Cannot open clipboard")); });
+        QCOMPARE(text, QStringLiteral("Cannot open clipboard."));
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(cameBack);
     }
 };
 

@@ -316,6 +316,29 @@ e2e_expect_wm_state() {
     done
 }
 
+# Brings a window back from Iconic, as a click on its taskbar entry does, and
+# waits until it is shown again and has the focus.
+e2e_unminimize() {
+    xdotool windowactivate --sync "$1"
+    e2e_expect_wm_state "$1" Normal
+    e2e_wait_for "window $1 to be viewable" sh -c "xwininfo -id $1 | grep -q IsViewable"
+    e2e_wait_for "window $1 to have the focus" sh -c "[ \"\$(xdotool getwindowfocus)\" = $1 ]"
+}
+
+# Minimizes a window and waits until the window manager has really made it
+# Iconic and it has come back to Normal on its own; fails if it stays down.
+e2e_minimize_expect_back() {
+    local wid=$1 spy log=$E2E_TMP/wm_state.$1
+    xprop -spy -id "$wid" WM_STATE >"$log" 2>/dev/null &
+    spy=$!
+    e2e_wait_for "the spy on $wid to start" grep -q 'window state' "$log"
+    xdotool windowminimize "$wid"
+    e2e_wait_for "window $wid to be minimized" grep -q 'window state: Iconic' "$log"
+    kill "$spy" 2>/dev/null || true
+    wait "$spy" 2>/dev/null || true
+    e2e_expect_wm_state "$wid" Normal
+}
+
 # Menus of a Qt program are override-redirect windows of its class; so are
 # its tooltips and its icon docked in an XEmbed tray. "A menu opened" is
 # therefore "a window of ours that was not there before the click and is not
@@ -325,7 +348,9 @@ e2e_expect_wm_state() {
 e2e_override_windows() {
     local pattern=${1:-quillnest} w
     for w in $(xdotool search --onlyvisible --classname "$pattern" 2>/dev/null); do
-        xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && echo "$w"
+        if xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes'; then
+            echo "$w"
+        fi
     done | sort
 }
 
