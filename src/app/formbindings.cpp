@@ -7,6 +7,7 @@
 #include "app/application.h"
 #include "app/keydown.h"
 #include "snippets/snippetlistbox.h"
+#include "tray/trayicon.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -63,4 +64,14 @@ void TForm1::bindEvents() {
     };
     for (const auto &[action, handler] : commands)
         bindClick(this, action, &QAction::triggered, handler);
+
+    // A notification area that goes while the window is hidden would leave the
+    // program out of reach: the icon goes too, and the window falls back to
+    // the taskbar as it does where there never was an area.
+    connect(tray, &TrayIcon::areaLost, this, [this] {
+        Application::guard([this] {
+            tray->setActive(false);
+            minimizebuttonClick();
+        });
+    });
 }

@@ -19,6 +19,8 @@ TrayIcon::TrayIcon(QObject *parent)
     : QObject(parent) {
     m_leftClick.setSingleShot(true);
     connect(&m_leftClick, &QTimer::timeout, this, [this] { popUpAtPointer(LeftPopupMenu); });
+    m_areaCheck.setInterval(kAreaCheckMs);
+    connect(&m_areaCheck, &QTimer::timeout, this, &TrayIcon::checkArea);
 }
 
 TrayIcon::~TrayIcon() {
@@ -54,6 +56,7 @@ void TrayIcon::setActive(bool active) {
     m_active = active;
     if (!active) {
         m_leftClick.stop();
+        m_areaCheck.stop();
         m_icon->hide();
         return;
     }
@@ -65,6 +68,14 @@ void TrayIcon::setActive(bool active) {
     // handed over; on an XEmbed tray Qt opens it on a right click.
     m_icon->setContextMenu(PopupMenu);
     m_icon->show();
+    m_areaMisses = 0;
+    m_areaCheck.start();
+}
+
+void TrayIcon::checkArea() {
+    m_areaMisses = notificationAreaPresent() ? 0 : m_areaMisses + 1;
+    if (m_areaMisses == kAreaMissesBeforeLost)
+        Q_EMIT areaLost();
 }
 
 void TrayIcon::prepareMenus() {

@@ -45,11 +45,24 @@ public:
     // until the icon is first made active.
     QSystemTrayIcon *platformIcon() const { return m_icon; }
 
+    // How often the notification area is looked for while the icon is
+    // active, and how many looks in a row must miss it before it counts as
+    // gone: a panel that restarts comes back within that time, and the icon
+    // with it.
+    static constexpr int kAreaCheckMs = 1000;
+    static constexpr int kAreaMissesBeforeLost = 5;
+
+Q_SIGNALS:
+    // The notification area has gone while the icon was active (a panel
+    // that crashed, a desktop that changed panels): the icon shows nowhere.
+    void areaLost();
+
 private:
     void onActivated(QSystemTrayIcon::ActivationReason reason);
     void popUpAtPointer(QMenu *menu);
     void runDefaultEntry();
     void prepareMenus();
+    void checkArea();
     QSystemTrayIcon *ensurePlatformIcon();
 
     QSystemTrayIcon *m_icon = nullptr;
@@ -57,5 +70,7 @@ private:
     // opens, so that the second click of a double-click meets the icon, not
     // a menu that has opened under the pointer.
     QTimer m_leftClick;
+    QTimer m_areaCheck;
+    int m_areaMisses = 0;
     bool m_active = false;
 };

@@ -2,8 +2,9 @@
 # The whole life in an XEmbed notification area, three times over on one
 # running program: hide, open the icon's menu with each button, copy a
 # snippet from its submenu, restore from the menu, hide again and restore by
-# a double-click. Then "Save and Exit" writes the list and exits 0, and
-# SIGTERM saves. The host is trayer (the default) or lxpanel.
+# a double-click. Then the host goes away while the window is hidden, and
+# comes back; "Save and Exit" writes the list and exits 0, and SIGTERM
+# saves. The host is trayer (the default) or lxpanel.
 QUILLNEST=$1
 HOST=${2:-trayer}
 source "$(dirname "$0")/lib/harness.sh"
@@ -76,6 +77,17 @@ for cycle in 1 2 3; do
     e2e_click_window "$icon" 1 2
     expect_restored "a double-click"
 done
+
+# The tray host goes away while the window is hidden: once it has stayed
+# away a few seconds, the window waits on the taskbar, minimized. With a
+# tray back, the next close hides to it again.
+hide close
+e2e_stop_tray
+E2E_TIMEOUT=30 e2e_expect_wm_state "$win" Iconic
+kill -0 "$E2E_APP_PID" || e2e_fail "losing the tray ended the program"
+e2e_start_tray "$HOST"
+e2e_unminimize "$win"
+e2e_expect_tray_icons 0 >/dev/null
 
 # "Save and Exit" from the menu of a hidden program.
 hide close

@@ -140,6 +140,46 @@ private Q_SLOTS:
         QVERIFY(iconShown());
     }
 
+    // An area that goes while the window is hidden leaves it nowhere to be
+    // reached: once it has stayed away, the window falls back to the
+    // taskbar. A panel that restarts at once keeps the program in the tray.
+    void areaThatGoesWhileHidden_data() {
+        QTest::addColumn<int>("absentMs");
+        QTest::addColumn<bool>("fallsBack");
+        QTest::newRow("gone for good") << -1 << true;
+        QTest::newRow("restarting panel")
+            << TrayIcon::kAreaCheckMs * (TrayIcon::kAreaMissesBeforeLost - 3) << false;
+    }
+    void areaThatGoesWhileHidden() {
+        QFETCH(int, absentMs);
+        QFETCH(bool, fallsBack);
+        const int lostAfterMs = TrayIcon::kAreaCheckMs * (TrayIcon::kAreaMissesBeforeLost + 1);
+        hideToTray();
+
+        areaPresent = false;
+        if (absentMs >= 0) {
+            QTest::qWait(absentMs);
+            areaPresent = true;
+        }
+
+        if (fallsBack) {
+            QTRY_VERIFY_WITH_TIMEOUT(f.form->isVisible(), lostAfterMs * 2);
+            QVERIFY(f.form->isMinimized());
+            QVERIFY(!tray()->Active());
+            QVERIFY(!tray()->platformIcon()->isVisible());
+            // Once an area is back, the next close hides to it again.
+            areaPresent = true;
+            f.form->close();
+            QVERIFY(hidden());
+            QVERIFY(iconShown());
+        } else {
+            QTest::qWait(lostAfterMs);
+            QVERIFY(hidden());
+            QVERIFY(iconShown());
+        }
+        QCOMPARE(ends, 0);
+    }
+
     void restoreBringsBackTheWindow_data() {
         QTest::addColumn<Request>("request");
         QTest::newRow("after close box") << Request::Close;
