@@ -49,11 +49,12 @@ void TForm1::bindEvents() {
         {removeselectedradio, &TForm1::removeselectedradioClick},
         {minimizeradio, &TForm1::minimizeradioClick},
     };
-    for (const auto &[radio, handler] : topics) {
-        QObject::connect(radio, &QAbstractButton::toggled, this, [this, radio, handler](bool on) {
-            if (on)
-                Application::guard([&] { (this->*handler)(radio); });
-        });
+    for (const auto &topic : topics) {
+        QObject::connect(topic.first, &QAbstractButton::toggled, this,
+                         [this, radio = topic.first, handler = topic.second](bool on) {
+                             if (on)
+                                 Application::guard([&] { (this->*handler)(radio); });
+                         });
     }
 
     const std::pair<QAction *, ClickHandler> commands[] = {
