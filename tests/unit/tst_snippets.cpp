@@ -81,6 +81,53 @@ private Q_SLOTS:
         QVERIFY(errors.shown.isEmpty());
     }
 
+    // Pasted between typed text, so that the cursor must keep its place too.
+    void pastedLineBreaksBecomeBlanks_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("snippet");
+        QTest::addColumn<QByteArray>("savedValue");
+        QTest::newRow("one line") << "line1 line2"
+                                  << "<line1 line2>" << QByteArray("<line1 line2>");
+        QTest::newRow("LF") << "line1\nline2"
+                            << "<line1 line2>" << QByteArray("<line1 line2>");
+        QTest::newRow("CR") << "line1\rline2"
+                            << "<line1 line2>" << QByteArray("<line1 line2>");
+        QTest::newRow("CRLF") << "line1\r\nline2"
+                              << "<line1 line2>" << QByteArray("<line1 line2>");
+        QTest::newRow("U+2028") << QStringLiteral("line1\u2028line2") << "<line1 line2>"
+                                << QByteArray("<line1 line2>");
+        QTest::newRow("U+2029") << QStringLiteral("line1\u2029line2") << "<line1 line2>"
+                                << QByteArray("<line1 line2>");
+        QTest::newRow("many breaks, one at the end")
+            << QStringLiteral("a\r\n\r\nb\n\rc\u2029") << "<a  b  c >" << QByteArray("<a  b  c >");
+        QTest::newRow("only breaks") << "\r\n\n"
+                                     << "<  >" << QByteArray("<  >");
+    }
+    void pastedLineBreaksBecomeBlanks() {
+        QFETCH(QString, pasted);
+        QFETCH(QString, snippet);
+        QFETCH(QByteArray, savedValue);
+        auto *edit = f.form->toaddedit;
+        QTest::keyClicks(edit, QStringLiteral("<>"));
+        QTest::keyClick(edit, Qt::Key_Left);
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), snippet);
+
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(f.lines(), QStringList{snippet});
+        QVERIFY(f.inStep());
+        f.clickLine(0);
+        QCOMPARE(f.clipboard(), snippet);
+        f.subentries().at(0)->trigger();
+        QCOMPARE(f.clipboard(), snippet);
+        f.form->SaveList1->trigger();
+        QCOMPARE(FormFixture::readListFile(),
+                 "[numlines]\nvalue=0\n[text]\n0=" + savedValue + "\n");
+        f.form->LoadList1->trigger();
+        QCOMPARE(f.lines(), QStringList{snippet});
+    }
+
     void newLineGoesLastAndSelectionStays() {
         fill({"one", "two"});
         f.clickLine(0);
