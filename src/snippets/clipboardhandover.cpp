@@ -18,7 +18,7 @@
 extern char **environ;
 
 namespace {
-// The program's own binary, even if the file has been replaced since it started.
+// The program's own binary, even when its file has gone since the start.
 constexpr char kOwnBinary[] = "/proc/self/exe";
 constexpr char kNullDevice[] = "/dev/null";
 constexpr int kFirstInheritedFd = STDERR_FILENO + 1;
@@ -94,10 +94,16 @@ bool startkeeper(const QByteArray &text) {
     const QByteArray name = QFile::encodeName(QCoreApplication::applicationFilePath());
     char *argv[] = {const_cast<char *>(name.constData()),
                     const_cast<char *>(kClipboardKeeperArgument), nullptr};
-    pid_t pid = 0;
-    const bool started =
-        settings.prepare(fd) && posix_spawn(&pid, kOwnBinary, settings.actions(),
-                                            settings.attributes(), argv, environ) == 0;
+    bool started = settings.prepare(fd);
+    if (started) {
+        pid_t pid = 0;
+        // By its file name, so that process lists name it as ours; by the
+        // link when that file is gone.
+        started = posix_spawn(&pid, name.constData(), settings.actions(), settings.attributes(),
+                              argv, environ) == 0 ||
+                  posix_spawn(&pid, kOwnBinary, settings.actions(), settings.attributes(), argv,
+                              environ) == 0;
+    }
     close(fd);
     return started;
 }
