@@ -10,6 +10,8 @@ packages=(
     qt6-qpa-plugins fonts-liberation2
     # end-to-end tests: X server, window manager, tray host, drivers
     xvfb xauth openbox trayer xdotool xclip x11-utils x11-session-utils x11-xserver-utils dbus
+    # the clipboard keeper's test finds its process with pgrep
+    procps
     # install checks
     desktop-file-utils appstream
     # fuzz target of the list file reader: clang with libFuzzer

@@ -8,6 +8,7 @@
 QUILLNEST=$1
 source "$(dirname "$0")/lib/harness.sh"
 e2e_begin clipboard
+e2e_require pgrep
 
 e2e_primary() { xclip -o -selection primary 2>/dev/null || true; }
 
@@ -46,10 +47,12 @@ expect_primary "second snippet"
 kill -0 "$E2E_APP_PID" || e2e_fail "the program died"
 
 # Prints the PIDs of the clipboard keepers of this test (their HOME is ours;
-# other tests may run keepers of their own), one a line.
+# other tests may run keepers of their own), one a line. A keeper goes by
+# the program's name in process lists.
 keepers() {
     local pid
-    for pid in $(pgrep -f -- '--quillnest-keep-clipboard$' || true); do
+    for pid in $(pgrep -x quillnest || true); do
+        tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | grep -qx -e --quillnest-keep-clipboard || continue
         tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "HOME=$HOME" || continue
         echo "$pid"
     done
