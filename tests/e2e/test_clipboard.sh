@@ -4,11 +4,12 @@
 # PRIMARY alone until a snippet is copied. With no clipboard manager, the
 # last copied text stays pasteable after Save and Exit (or SIGTERM), served
 # by a keeper process that ends once another program takes the clipboard,
-# and that is not there at all when the clipboard was not ours at the end.
+# and that is not there at all when the clipboard was not ours at the end,
+# nor when a clipboard manager takes the text over.
 QUILLNEST=$1
 source "$(dirname "$0")/lib/harness.sh"
 e2e_begin clipboard
-e2e_require pgrep
+e2e_require pgrep python3
 
 e2e_primary() { xclip -o -selection primary 2>/dev/null || true; }
 
@@ -127,3 +128,15 @@ e2e_expect_clipboard "first snippet"
 expect_keeper "after SIGTERM"
 e2e_set_clipboard "taken again"
 expect_no_keeper "after the clipboard was taken again"
+
+# A clipboard manager runs: Qt hands the clipboard over to it at exit, and
+# no keeper starts.
+e2e_spawn python3 "$(dirname "$0")/lib/fake_clipboard_manager.py" >"$E2E_TMP/manager.out"
+e2e_wait_for "the clipboard manager" grep -qx ready "$E2E_TMP/manager.out"
+e2e_start_app
+win=$(e2e_window '^Quillnest - Ver 1\.0$')
+xdotool windowactivate --sync "$win"
+e2e_find_list_line "$win" "second snippet"
+e2e_main_menu "$win" Down Down Down Return
+expect_exit_zero "Save and Exit with a clipboard manager"
+expect_no_keeper "with a clipboard manager running"
