@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
