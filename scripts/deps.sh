@@ -10,6 +10,9 @@ packages=(
     qt6-qpa-plugins fonts-liberation2
     # end-to-end tests: X server, window manager, tray host, drivers
     xvfb xauth openbox trayer lxpanel xdotool xclip x11-utils x11-session-utils x11-xserver-utils dbus
+    # the clipboard keeper's test: pgrep finds the keeper, python3 stands in
+    # for a clipboard manager (through libX11)
+    procps python3 libx11-6
     # install checks
     desktop-file-utils appstream
     # fuzz target of the list file reader: clang with libFuzzer

@@ -8,6 +8,7 @@
 #include "help/helplinks.h"
 #include "help/urllabel.h"
 #include "instance/instanceguard.h"
+#include "snippets/onelinevalidator.h"
 #include "snippets/snippetlistbox.h"
 #include "snippets/submenuentry.h"
 #include "tray/trayicon.h"
@@ -162,6 +163,7 @@ void TForm1::createMainPage() {
     addbutton = placed(new QPushButton(QStringLiteral("Add to List"), Panel2), 8, 8, 92, 17,
                        "Add the Text below to the copy/paste list.");
     toaddedit = placed(new QLineEdit(Panel2), 8, 32, 89, 21);
+    toaddedit->setValidator(new OneLineValidator(toaddedit));
     toaddedit->setToolTip(
         lines("Add Text here and click the \"Add to list\"\r\nButton to add it to "
               "the list of tracked items."));

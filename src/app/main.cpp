@@ -4,6 +4,8 @@
 #include "instance/instancekey.h"
 #include "instance/instancelock.h"
 #include "instance/privatefolder.h"
+#include "snippets/clipboardhandover.h"
+#include "snippets/clipboardkeeper.h"
 
 #include <chrono>
 
@@ -14,6 +16,11 @@ constexpr std::chrono::milliseconds kReachPatience{3000};
 } // namespace
 
 int main(int argc, char **argv) {
+    // Before anything else: the keeper is no copy of the program for the
+    // single-instance guard, and has no window or list file.
+    if (isclipboardkeeper(argc, argv))
+        return runclipboardkeeper(argc, argv);
+
     Application app(argc, argv);
 
     // Taken before the main window exists: a second copy must end before it
@@ -30,5 +37,9 @@ int main(int argc, char **argv) {
     if (lock.server())
         form.LMDOneInstance1->serve(lock.server());
     form.show();
-    return app.exec();
+    const int exitCode = app.exec();
+    // Every way the program ends (Save and Exit, SIGTERM, the session's end)
+    // comes through here, with the list saved already.
+    keepclipboardafterexit();
+    return exitCode;
 }

@@ -29,8 +29,13 @@ QMenu *traysubmenu(const QMenu *popup) {
     return traysubmenuentry(popup)->subentries();
 }
 
+// Where there is a PRIMARY selection (X11), a copied snippet is also what a
+// middle click pastes. Nothing else here reads or changes it.
 void copytoclipboard(const QString &text) {
-    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(text, QClipboard::Clipboard);
+    if (clipboard->supportsSelection())
+        clipboard->setText(text, QClipboard::Selection);
 }
 
 // The selected line, or -1. The list allows one selection; scanning keeps

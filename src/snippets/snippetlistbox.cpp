@@ -35,8 +35,13 @@ void SnippetListBox::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void SnippetListBox::keyPressEvent(QKeyEvent *event) {
-    const int before = currentRow();
     const bool wasSelected = !selectedItems().isEmpty();
+    // With no line selected, the first Up or Down selects the top line. Qt
+    // keeps a current row even then (the first line once the list has focus,
+    // the next one after a removal), and would move on from it.
+    if (!wasSelected && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down))
+        selectionModel()->clearCurrentIndex();
+    const int before = currentRow();
     QListWidget::keyPressEvent(event);
     const bool isSelected = !selectedItems().isEmpty();
     if (isSelected && (currentRow() != before || !wasSelected))

@@ -7,6 +7,7 @@ namespace {
 constexpr QChar kDoubleQuote(u'"');
 constexpr QChar kSingleQuote(u'\'');
 constexpr std::array<uchar, 3> kUtf8ByteOrderMark{0xEF, 0xBB, 0xBF};
+constexpr char kLineFeed = '\n';
 
 // Windows-1252 differs from Latin-1 only in 0x80-0x9F. The five bytes it
 // leaves undefined map to the control characters of the same number, as
@@ -25,6 +26,14 @@ QString decodewindows1252(QByteArrayView bytes) {
         const bool differing = byte >= kFirstDiffering && byte - kFirstDiffering < 32;
         *out++ = differing ? QChar(kWindows1252High[byte - kFirstDiffering]) : QChar(byte);
     }
+    return text;
+}
+
+std::optional<QString> decodeutf8(QByteArrayView bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
     return text;
 }
 
@@ -51,10 +60,20 @@ QString decodeprofiletext(QByteArrayView bytes) {
     const QByteArrayView bom(kUtf8ByteOrderMark.data(), kUtf8ByteOrderMark.size());
     if (bytes.startsWith(bom))
         bytes = bytes.sliced(bom.size());
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        return decodewindows1252(bytes);
+    if (std::optional<QString> text = decodeutf8(bytes))
+        return *std::move(text);
+    // One line pasted in from a Windows editor must not turn the rest of a
+    // UTF-8 file into Windows-1252: each line is read in its own encoding.
+    // A line feed is the same byte in both, and never part of a UTF-8 sequence.
+    QString text;
+    text.reserve(bytes.size());
+    while (!bytes.isEmpty()) {
+        const qsizetype lineFeed = bytes.indexOf(kLineFeed);
+        const QByteArrayView line = lineFeed < 0 ? bytes : bytes.first(lineFeed + 1);
+        const std::optional<QString> utf8 = decodeutf8(line);
+        text += utf8 ? *utf8 : decodewindows1252(line);
+        bytes = bytes.sliced(line.size());
+    }
     return text;
 }
 

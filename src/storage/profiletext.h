@@ -14,8 +14,8 @@ bool isblankortab(QChar c);
 // The text without blanks and tabs at either end.
 QStringView trimblanks(QStringView text);
 
-// The file's text: UTF-8 (a byte-order mark at the start is dropped), or
-// Windows-1252 when the bytes are not valid UTF-8.
+// The file's text: UTF-8 (a byte-order mark at the start is dropped), except
+// that a line whose bytes are not valid UTF-8 is read as Windows-1252.
 QString decodeprofiletext(QByteArrayView bytes);
 
 // A value as read: blanks and tabs at both ends go, then one pair of equal

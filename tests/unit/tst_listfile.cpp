@@ -98,6 +98,10 @@ private Q_SLOTS:
         QTest::newRow("Windows-1252")
             << "windows-1252.ini"
             << QStringList{QStringLiteral("café crème € 5"), QStringLiteral("Grüße “quoted”")};
+        QTest::newRow("UTF-8 with one Windows-1252 line")
+            << "mixed-encoding.ini"
+            << QStringList{QStringLiteral("café crème"), QStringLiteral("Grüße “quoted” € 5"),
+                           QStringLiteral("日本語 😀"), QStringLiteral("naïve")};
         QTest::newRow("UTF-8 with byte-order mark")
             << "utf8-bom.ini" << QStringList{QStringLiteral("Grüße €")};
         QTest::newRow("quoted values")
@@ -165,6 +169,10 @@ private Q_SLOTS:
             << QByteArray("[other]\r\nname=Andr\xe9\r\n") << QStringList{"é"}
             << QByteArray("[other]\r\nname=Andr\xc3\xa9\r\n[numlines]\r\nvalue=0\r\n"
                           "[text]\r\n0=\xc3\xa9\r\n");
+        QTest::newRow("UTF-8 file with one Windows-1252 line: each line kept as it read")
+            << QByteArray("[other]\nname=Andr\xc3\xa9\nold=Andr\xe9\n") << QStringList{"é"}
+            << QByteArray("[other]\nname=Andr\xc3\xa9\nold=Andr\xc3\xa9\n[numlines]\nvalue=0\n"
+                          "[text]\n0=\xc3\xa9\n");
         QTest::newRow("values the reading rules would change are quoted")
             << QByteArray() << QStringList{" a", "b\t", "'c'", "\"", "  ", "x=y;[z]"}
             << QByteArray("[numlines]\nvalue=5\n[text]\n0=\" a\"\n1=\"b\t\"\n2=\"'c'\"\n"

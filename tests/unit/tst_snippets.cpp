@@ -8,8 +8,12 @@
 
 namespace {
 enum class AddBy { Button, Enter, ShiftEnter, CtrlEnter, KeypadEnter };
-}
+// Ways the list comes to have lines and no selection.
+enum class Unselected { AtStart, AfterLoad, AfterRemove, AfterDeleteFullList };
+constexpr char kThreeLines[] = "[numlines]\nvalue=2\n[text]\n0=alpha\n1=beta\n2=gamma\n";
+} // namespace
 Q_DECLARE_METATYPE(AddBy)
+Q_DECLARE_METATYPE(Unselected)
 
 class TestSnippets : public QObject {
     Q_OBJECT
@@ -81,6 +85,53 @@ private Q_SLOTS:
         QVERIFY(errors.shown.isEmpty());
     }
 
+    // Pasted between typed text, so that the cursor must keep its place too.
+    void pastedLineBreaksBecomeBlanks_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("snippet");
+        QTest::addColumn<QByteArray>("savedValue");
+        QTest::newRow("one line") << "line1 line2"
+                                  << "<line1 line2>" << QByteArray("<line1 line2>");
+        QTest::newRow("LF") << "line1\nline2"
+                            << "<line1 line2>" << QByteArray("<line1 line2>");
+        QTest::newRow("CR") << "line1\rline2"
+                            << "<line1 line2>" << QByteArray("<line1 line2>");
+        QTest::newRow("CRLF") << "line1\r\nline2"
+                              << "<line1 line2>" << QByteArray("<line1 line2>");
+        QTest::newRow("U+2028") << QStringLiteral("line1\u2028line2") << "<line1 line2>"
+                                << QByteArray("<line1 line2>");
+        QTest::newRow("U+2029") << QStringLiteral("line1\u2029line2") << "<line1 line2>"
+                                << QByteArray("<line1 line2>");
+        QTest::newRow("many breaks, one at the end")
+            << QStringLiteral("a\r\n\r\nb\n\rc\u2029") << "<a  b  c >" << QByteArray("<a  b  c >");
+        QTest::newRow("only breaks") << "\r\n\n"
+                                     << "<  >" << QByteArray("<  >");
+    }
+    void pastedLineBreaksBecomeBlanks() {
+        QFETCH(QString, pasted);
+        QFETCH(QString, snippet);
+        QFETCH(QByteArray, savedValue);
+        auto *edit = f.form->toaddedit;
+        QTest::keyClicks(edit, QStringLiteral("<>"));
+        QTest::keyClick(edit, Qt::Key_Left);
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), snippet);
+
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(f.lines(), QStringList{snippet});
+        QVERIFY(f.inStep());
+        f.clickLine(0);
+        QCOMPARE(f.clipboard(), snippet);
+        f.subentries().at(0)->trigger();
+        QCOMPARE(f.clipboard(), snippet);
+        f.form->SaveList1->trigger();
+        QCOMPARE(FormFixture::readListFile(),
+                 "[numlines]\nvalue=0\n[text]\n0=" + savedValue + "\n");
+        f.form->LoadList1->trigger();
+        QCOMPARE(f.lines(), QStringList{snippet});
+    }
+
     void newLineGoesLastAndSelectionStays() {
         fill({"one", "two"});
         f.clickLine(0);
@@ -131,6 +182,64 @@ private Q_SLOTS:
         QCOMPARE(f.clipboard(), QStringLiteral("gamma"));
         QTest::keyClick(f.form->listbox, Qt::Key_Home);
         QCOMPARE(f.clipboard(), QStringLiteral("alpha"));
+    }
+
+    void firstArrowKeySelectsTopLine_data() {
+        QTest::addColumn<Unselected>("state");
+        QTest::addColumn<int>("key");
+        const std::pair<const char *, Unselected> states[] = {
+            {"at start", Unselected::AtStart},
+            {"after Load List", Unselected::AfterLoad},
+            {"after a remove", Unselected::AfterRemove},
+            {"after Delete Full List", Unselected::AfterDeleteFullList}};
+        for (const auto &[name, state] : states) {
+            QTest::addRow("%s, Down", name) << state << int(Qt::Key_Down);
+            QTest::addRow("%s, Up", name) << state << int(Qt::Key_Up);
+        }
+    }
+    void firstArrowKeySelectsTopLine() {
+        QFETCH(Unselected, state);
+        QFETCH(int, key);
+        switch (state) {
+        case Unselected::AtStart:
+            f.close();
+            FormFixture::writeListFile(kThreeLines);
+            f.openAsIs();
+            break;
+        case Unselected::AfterLoad:
+            fill({"old", "lines"});
+            f.clickLine(1);
+            FormFixture::writeListFile(kThreeLines);
+            f.form->LoadList1->trigger();
+            break;
+        case Unselected::AfterRemove:
+            fill({"alpha", "beta", "removed", "gamma"});
+            f.clickLine(2);
+            QTest::keyClick(f.form->listbox, Qt::Key_Delete);
+            break;
+        case Unselected::AfterDeleteFullList:
+            fill({"old", "lines"});
+            f.clickLine(1);
+            QTest::mouseClick(f.form->Button1, Qt::LeftButton);
+            fill({"alpha", "beta", "gamma"});
+            break;
+        }
+        QCOMPARE(f.lines(), QStringList({"alpha", "beta", "gamma"}));
+        QVERIFY(f.form->listbox->selectedItems().isEmpty());
+        // Into the list with Tab, as a user gets there with the keyboard.
+        f.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+        f.form->toaddedit->setFocus(Qt::OtherFocusReason);
+        f.form->listbox->setFocus(Qt::TabFocusReason);
+        QVERIFY(f.form->listbox->hasFocus());
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+        QTest::keyClick(f.form->listbox, Qt::Key(key));
+
+        QCOMPARE(f.form->listbox->selectedItems(), {f.form->listbox->item(0)});
+        QCOMPARE(f.clipboard(), QStringLiteral("alpha"));
+        QTest::keyClick(f.form->listbox, Qt::Key_Down); // and on from there
+        QCOMPARE(f.clipboard(), QStringLiteral("beta"));
     }
 
     void remove_data() {

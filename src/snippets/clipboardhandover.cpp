@@ -1,0 +1,119 @@
+#include "snippets/clipboardhandover.h"
+
+#include "snippets/clipboardkeeper.h"
+#include "snippets/x11clipboardowners.h"
+
+#include <QByteArray>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+// The program's own binary, even when its file has gone since the start.
+constexpr char kOwnBinary[] = "/proc/self/exe";
+constexpr char kNullDevice[] = "/dev/null";
+constexpr int kFirstInheritedFd = STDERR_FILENO + 1;
+
+// Puts the text into an anonymous memory file: the keeper reads it as its
+// standard input whenever it is ready, and no write of ours waits on it
+// the way a full pipe would.
+int textfile(const QByteArray &text) {
+    const int fd = memfd_create("quillnest-clipboard", MFD_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    qsizetype written = 0;
+    while (written < text.size()) {
+        const ssize_t n = write(fd, text.constData() + written, size_t(text.size() - written));
+        if (n < 0) {
+            close(fd);
+            return -1;
+        }
+        written += n;
+    }
+    if (lseek(fd, 0, SEEK_SET) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+class SpawnSettings {
+public:
+    SpawnSettings() {
+        m_ready = posix_spawn_file_actions_init(&m_actions) == 0;
+        m_ready = posix_spawnattr_init(&m_attributes) == 0 && m_ready;
+    }
+    ~SpawnSettings() {
+        posix_spawn_file_actions_destroy(&m_actions);
+        posix_spawnattr_destroy(&m_attributes);
+    }
+    SpawnSettings(const SpawnSettings &) = delete;
+    SpawnSettings &operator=(const SpawnSettings &) = delete;
+
+    // The keeper: its own session (no terminal's hang-up reaches it), the
+    // text as standard input, no output, none of our other files (the
+    // instance lock among them), plain signal handling.
+    bool prepare(int textFd) {
+        sigset_t none;
+        sigset_t all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        return m_ready && posix_spawn_file_actions_adddup2(&m_actions, textFd, STDIN_FILENO) == 0 &&
+               posix_spawn_file_actions_addopen(&m_actions, STDOUT_FILENO, kNullDevice, O_WRONLY,
+                                                0) == 0 &&
+               posix_spawn_file_actions_adddup2(&m_actions, STDOUT_FILENO, STDERR_FILENO) == 0 &&
+               posix_spawn_file_actions_addclosefrom_np(&m_actions, kFirstInheritedFd) == 0 &&
+               posix_spawnattr_setsigmask(&m_attributes, &none) == 0 &&
+               posix_spawnattr_setsigdefault(&m_attributes, &all) == 0 &&
+               posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK |
+                                                           POSIX_SPAWN_SETSIGDEF) == 0;
+    }
+    const posix_spawn_file_actions_t *actions() const { return &m_actions; }
+    const posix_spawnattr_t *attributes() const { return &m_attributes; }
+
+private:
+    posix_spawn_file_actions_t m_actions{};
+    posix_spawnattr_t m_attributes{};
+    bool m_ready = false;
+};
+
+bool startkeeper(const QByteArray &text) {
+    const int fd = textfile(text);
+    if (fd < 0)
+        return false;
+    SpawnSettings settings;
+    const QByteArray name = QFile::encodeName(QCoreApplication::applicationFilePath());
+    char *argv[] = {const_cast<char *>(name.constData()),
+                    const_cast<char *>(kClipboardKeeperArgument), nullptr};
+    bool started = settings.prepare(fd);
+    if (started) {
+        pid_t pid = 0;
+        // By its file name, so that process lists name it as ours; by the
+        // link when that file is gone.
+        started = posix_spawn(&pid, name.constData(), settings.actions(), settings.attributes(),
+                              argv, environ) == 0 ||
+                  posix_spawn(&pid, kOwnBinary, settings.actions(), settings.attributes(), argv,
+                              environ) == 0;
+    }
+    close(fd);
+    return started;
+}
+} // namespace
+
+bool keepclipboardafterexit() {
+    const std::optional<X11ClipboardOwners> owners = x11clipboardowners();
+    if (!owners || !owners->ours || owners->manager)
+        return false;
+    // Ours, so this reads what we put there, not another program's data.
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    return startkeeper((data != nullptr ? data->text() : QString()).toUtf8());
+}

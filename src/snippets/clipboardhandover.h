@@ -1,0 +1,7 @@
+#pragma once
+
+// At the program's end, on X11: when the clipboard is still ours and no
+// clipboard manager will take it over (Qt hands the text to one itself),
+// starts the clipboard keeper with the text, so that it stays pasteable.
+// Does not wait for the keeper; returns whether one was started.
+bool keepclipboardafterexit();
