@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds in Release into build/.
+# QUILLNEST_WERROR=ON makes every compiler warning an error (CI sets it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUILLNEST_WERROR="${QUILLNEST_WERROR:-OFF}"
 cmake --build build -j "$(nproc)"

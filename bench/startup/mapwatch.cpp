@@ -44,7 +44,8 @@ pid_t windowPid(xcb_connection_t *c, xcb_window_t w) {
 
 std::string windowName(xcb_connection_t *c, xcb_window_t w) {
     for (const char *atomName : {"_NET_WM_NAME", "WM_NAME"}) {
-        auto atomCookie = xcb_intern_atom(c, 0, std::strlen(atomName), atomName);
+        auto atomCookie =
+            xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(atomName)), atomName);
         xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(c, atomCookie, nullptr);
         if (!atom)
             continue;
@@ -54,7 +55,7 @@ std::string windowName(xcb_connection_t *c, xcb_window_t w) {
         if (!reply)
             continue;
         std::string name(static_cast<const char *>(xcb_get_property_value(reply)),
-                         xcb_get_property_value_length(reply));
+                         static_cast<std::size_t>(xcb_get_property_value_length(reply)));
         std::free(reply);
         if (!name.empty())
             return name;

@@ -130,7 +130,7 @@ void TForm1::removefrompopupmenu(qint32 &position) {
 
 void TForm1::submenuclickhandler(QObject *Sender) {
     auto *item = qobject_cast<QAction *>(Sender);
-    const int position = traysubmenu(PopupMenu)->actions().indexOf(item);
+    const auto position = static_cast<int>(traysubmenu(PopupMenu)->actions().indexOf(item));
     if (position < 0 || position >= listbox->count())
         throw AppError(QStringLiteral("List index out of bounds (%1)").arg(position));
     copytoclipboard(listbox->item(position)->text());

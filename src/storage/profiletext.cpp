@@ -144,7 +144,7 @@ std::optional<qint32> profileinteger(QStringView text) {
         const int digit = digitvalue(text[i], base);
         if (digit < 0)
             return std::nullopt;
-        magnitude = magnitude * base + digit;
+        magnitude = magnitude * static_cast<quint64>(base) + static_cast<quint64>(digit);
         if (magnitude > limit)
             return std::nullopt;
     }

@@ -34,11 +34,14 @@ protected:
 
 private:
     void raise() {
-        if (handler && m_form)
-            Application::guard([this] { (m_form->*handler)(m_form); });
+        // Run from the event loop, never during the window's destruction.
+        if (auto *form = static_cast<TForm1 *>(m_form.data()); handler && form)
+            Application::guard([this, form] { (form->*handler)(form); });
     }
 
-    QPointer<TForm1> m_form;
+    // A plain widget pointer: the filter still sees events while the window
+    // is torn down, when it is no longer a TForm1.
+    QPointer<QWidget> m_form;
 };
 } // namespace
 

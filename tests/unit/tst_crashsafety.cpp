@@ -43,7 +43,7 @@ private Q_SLOTS:
             QProcess saver;
             saver.start(QStringLiteral(LISTFILESAVER), {QString::number(kSnippets)});
             QVERIFY(saver.waitForReadyRead(kStartTimeoutMs)); // its first save is complete
-            QThread::msleep(random.bounded(kLongestWaitMs));
+            QThread::msleep(static_cast<unsigned long>(random.bounded(kLongestWaitMs)));
             saver.kill();
             QVERIFY(saver.waitForFinished());
 

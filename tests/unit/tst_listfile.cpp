@@ -244,7 +244,7 @@ private Q_SLOTS:
 
         ErrorRecorder errors;
         {
-            FileSizeLimit limit(old.size());
+            FileSizeLimit limit(static_cast<rlim_t>(old.size()));
             QVERIFY(limit.active());
             f.form->SaveList1->trigger();
         }
