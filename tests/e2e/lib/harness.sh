@@ -91,7 +91,6 @@ e2e_start_xvfb() {
 e2e_begin() {
     E2E_NAME=${1:-$(basename "$0")}
     e2e_require Xvfb openbox xdotool xclip xprop xwininfo
-    [ -x "${E2E_X11PROBE:-}" ] || e2e_fail "E2E_X11PROBE does not name the x11probe tool (ctest sets it)"
     E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quillnest-e2e.XXXXXX")
     trap e2e_teardown EXIT
     trap 'exit 130' INT TERM
@@ -226,6 +225,7 @@ e2e_click_at() {
 # selection, so a program asking for a tray from then on finds one.
 e2e_start_tray() {
     E2E_TRAY_HOST=${1:-trayer}
+    [ -x "${E2E_X11PROBE:-}" ] || e2e_fail "E2E_X11PROBE does not name the x11probe tool (ctest sets it)"
     case $E2E_TRAY_HOST in
     trayer)
         e2e_require trayer
