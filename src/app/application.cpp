@@ -6,13 +6,6 @@
 
 #include <QMessageBox>
 
-namespace {
-Application::ErrorPresenter &presenter() {
-    static Application::ErrorPresenter instance;
-    return instance;
-}
-} // namespace
-
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv) {
     // The name, not the display name: Qt would append a display name to every
@@ -34,8 +27,14 @@ QString Application::errorBoxText(const QString &message) {
     return message;
 }
 
-void Application::setErrorPresenter(ErrorPresenter p) {
-    presenter() = std::move(p);
+Application::ErrorPresenter &Application::errorPresenter() {
+    static ErrorPresenter seam([](const QString &title, const QString &text) {
+        QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, nullptr,
+                        modalboxflags());
+        keepmodalboxinsight(&box);
+        box.exec();
+    });
+    return seam;
 }
 
 bool Application::notify(QObject *receiver, QEvent *event) {
@@ -60,13 +59,5 @@ void Application::reportCurrentException() noexcept {
 }
 
 void Application::showErrorBox(const QString &message) {
-    const QString title = QString::fromLatin1(kApplicationTitle);
-    const QString text = errorBoxText(message);
-    if (presenter()) {
-        presenter()(title, text);
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, nullptr, modalboxflags());
-    keepmodalboxinsight(&box);
-    box.exec();
+    errorPresenter()(QString::fromLatin1(kApplicationTitle), errorBoxText(message));
 }

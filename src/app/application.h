@@ -1,9 +1,10 @@
 #pragma once
 
+#include "app/seam.h"
+
 #include <QApplication>
 #include <QString>
 #include <exception>
-#include <functional>
 
 inline constexpr char kApplicationTitle[] = "Quillnest";
 
@@ -31,9 +32,9 @@ public:
     // last character sorts after ".".
     static QString errorBoxText(const QString &message);
 
-    // Test seam: replaces the modal box with a recorder. Pass nullptr to restore.
-    using ErrorPresenter = std::function<void(const QString &title, const QString &text)>;
-    static void setErrorPresenter(ErrorPresenter presenter);
+    // What shows the box: the modal box itself, or a test's recorder.
+    using ErrorPresenter = Seam<void(const QString &title, const QString &text)>;
+    static ErrorPresenter &errorPresenter();
 
     // Last line of defence for errors thrown from event code that bypassed guard().
     bool notify(QObject *receiver, QEvent *event) override;

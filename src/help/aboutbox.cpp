@@ -9,23 +9,17 @@
 #include <QGuiApplication>
 #include <QWidget>
 
-namespace {
-AboutBox::SystemInfoSource &source() {
-    static AboutBox::SystemInfoSource instance;
-    return instance;
-}
-} // namespace
-
 AboutBox::AboutBox(QObject *parent)
     : QObject(parent) {}
 
-void AboutBox::setSystemInfoSource(SystemInfoSource s) {
-    source() = std::move(s);
+AboutBox::SystemInfoSource &AboutBox::systemInfoSource() {
+    static SystemInfoSource seam([] { return systeminformation(); });
+    return seam;
 }
 
 bool AboutBox::Execute() {
     // Read at every show, so that the figures are those of the moment.
-    const SystemInfo info = source() ? source()() : systeminformation();
+    const SystemInfo info = systemInfoSource()();
     // The main window's font, so that the box reads like the rest of the program.
     const auto *owner = qobject_cast<QWidget *>(parent());
     AboutDialog dialog(*this, info, owner ? owner->font() : QGuiApplication::font());

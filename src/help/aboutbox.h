@@ -2,9 +2,10 @@
 
 #include "help/systeminfo.h"
 
+#include "app/seam.h"
+
 #include <QObject>
 #include <QString>
-#include <functional>
 
 // The About box: a dialog built anew at each show, shown modally in the
 // middle of the screen after the explode effect, and destroyed once closed.
@@ -23,8 +24,7 @@ public:
     // Shows the dialog and returns once the user has closed it; always true.
     bool Execute();
 
-    // Test seam: replaces where the system information comes from. Pass
-    // nullptr to restore the real figures.
-    using SystemInfoSource = std::function<SystemInfo()>;
-    static void setSystemInfoSource(SystemInfoSource source);
+    // Where the system information comes from: the system, or a test's figures.
+    using SystemInfoSource = Seam<SystemInfo()>;
+    static SystemInfoSource &systemInfoSource();
 };

@@ -8,13 +8,6 @@
 #include <utility>
 
 namespace {
-UrlLabel::Opener &opener() {
-    static UrlLabel::Opener instance;
-    return instance;
-}
-} // namespace
-
-namespace {
 constexpr QColor kNavy(0x00, 0x00, 0x80);
 }
 
@@ -30,8 +23,9 @@ void UrlLabel::setFontColor(const QColor &color) {
     setPalette(colored);
 }
 
-void UrlLabel::setOpener(Opener o) {
-    opener() = std::move(o);
+UrlLabel::Opener &UrlLabel::opener() {
+    static Opener seam(&QDesktopServices::openUrl);
+    return seam;
 }
 
 void UrlLabel::mousePressEvent(QMouseEvent *event) {
@@ -55,5 +49,5 @@ void UrlLabel::click() {
         return;
     // A failure shows nothing: the next click simply tries again.
     const QUrl address(URL);
-    LastClickOK = opener() ? opener()(address) : QDesktopServices::openUrl(address);
+    LastClickOK = opener()(address);
 }

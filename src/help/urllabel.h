@@ -3,7 +3,8 @@
 #include <QColor>
 #include <QLabel>
 #include <QString>
-#include <functional>
+
+#include "app/seam.h"
 
 class QUrl;
 
@@ -21,11 +22,10 @@ public:
     // Whether the desktop accepted the address at the last click.
     bool LastClickOK = true;
 
-    // Hands an address to the desktop and says whether it was accepted.
-    using Opener = std::function<bool(const QUrl &)>;
-    // Test seam: replaces the desktop's opener for every label. Pass nullptr
-    // to restore it.
-    static void setOpener(Opener opener);
+    // Hands an address to the desktop and says whether it was accepted: the
+    // desktop's opener, or a test's stand-in, for every label.
+    using Opener = Seam<bool(const QUrl &)>;
+    static Opener &opener();
 
 Q_SIGNALS:
     // Raised by a click before the address is opened.

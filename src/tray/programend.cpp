@@ -2,23 +2,13 @@
 
 #include <QCoreApplication>
 
-namespace {
-ProgramEnder &ender() {
-    static ProgramEnder instance;
-    return instance;
-}
-} // namespace
-
-void endprogram() {
-    if (ender()) {
-        ender()();
-        return;
-    }
+ProgramEnder &programender() {
     // exit(), not quit(): quit() asks every window to close first, and the
     // main window refuses a close that did not come through "Save and Exit".
-    QCoreApplication::exit(0);
+    static ProgramEnder seam([] { QCoreApplication::exit(0); });
+    return seam;
 }
 
-void setprogramender(ProgramEnder e) {
-    ender() = std::move(e);
+void endprogram() {
+    programender()();
 }

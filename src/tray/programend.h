@@ -1,11 +1,11 @@
 #pragma once
 
-#include <functional>
+#include "app/seam.h"
 
 // Ends the program with exit code 0 once control returns to the event loop:
 // every running loop, a modal dialog's among them, stops, and main() returns.
 void endprogram();
 
-// Test seam: replaces the end with a recorder. Pass nullptr to restore.
-using ProgramEnder = std::function<void()>;
-void setprogramender(ProgramEnder ender);
+// What ends it: the event loop's exit, or a test's recorder.
+using ProgramEnder = Seam<void()>;
+ProgramEnder &programender();

@@ -8,13 +8,6 @@
 #include <QCursor>
 #include <QMenu>
 
-namespace {
-TrayIcon::AreaProbe &areaProbe() {
-    static TrayIcon::AreaProbe instance;
-    return instance;
-}
-} // namespace
-
 TrayIcon::TrayIcon(QObject *parent)
     : QObject(parent) {
     m_leftClick.setSingleShot(true);
@@ -41,13 +34,12 @@ QSystemTrayIcon *TrayIcon::ensurePlatformIcon() {
 }
 
 bool TrayIcon::notificationAreaPresent() {
-    if (areaProbe())
-        return areaProbe()();
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return areaProbe()();
 }
 
-void TrayIcon::setAreaProbe(AreaProbe probe) {
-    areaProbe() = std::move(probe);
+TrayIcon::AreaProbe &TrayIcon::areaProbe() {
+    static AreaProbe seam(&QSystemTrayIcon::isSystemTrayAvailable);
+    return seam;
 }
 
 void TrayIcon::setActive(bool active) {

@@ -5,7 +5,8 @@
 #include <QString>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <functional>
+
+#include "app/seam.h"
 
 class QMenu;
 
@@ -37,9 +38,9 @@ public:
 
     // Whether the desktop has a notification area to show the icon in now.
     static bool notificationAreaPresent();
-    // Test seam: replaces the question to the desktop. Pass nullptr to restore.
-    using AreaProbe = std::function<bool()>;
-    static void setAreaProbe(AreaProbe probe);
+    // What asks the desktop: Qt, or a test's stand-in.
+    using AreaProbe = Seam<bool()>;
+    static AreaProbe &areaProbe();
 
     // The platform's icon, which carries what the desktop is shown; none
     // until the icon is first made active.

@@ -9,14 +9,11 @@
 // Stands in for the modal error box while alive and records what it would show.
 class ErrorRecorder {
 public:
-    ErrorRecorder() {
-        Application::setErrorPresenter([this](const QString &title, const QString &text) {
-            shown.append({title, text});
-        });
-    }
-    ~ErrorRecorder() { Application::setErrorPresenter(nullptr); }
-    ErrorRecorder(const ErrorRecorder &) = delete;
-    ErrorRecorder &operator=(const ErrorRecorder &) = delete;
-
     QList<QPair<QString, QString>> shown;
+
+private:
+    const Application::ErrorPresenter::Override m_recorder{
+        Application::errorPresenter(), [this](const QString &title, const QString &text) {
+            shown.append({title, text});
+        }};
 };

@@ -11,13 +11,10 @@ struct StubOpener {
     QList<QUrl> opened;
     QList<bool> answers;
 
-    StubOpener() {
-        UrlLabel::setOpener([this](const QUrl &url) {
-            opened << url;
-            return answers.isEmpty() ? true : answers.takeFirst();
-        });
-    }
-    ~StubOpener() { UrlLabel::setOpener(nullptr); }
-    StubOpener(const StubOpener &) = delete;
-    StubOpener &operator=(const StubOpener &) = delete;
+private:
+    const UrlLabel::Opener::Override m_stub{UrlLabel::opener(), [this](const QUrl &url) {
+                                                opened << url;
+                                                return answers.isEmpty() ? true
+                                                                         : answers.takeFirst();
+                                            }};
 };

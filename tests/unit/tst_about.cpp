@@ -23,16 +23,12 @@ constexpr int kWatchdogMs = 5000;
 // Feeds the About box numbered system information and counts the reads.
 struct CountingSource {
     int reads = 0;
-    CountingSource() {
-        AboutBox::setSystemInfoSource([this] {
+    const AboutBox::SystemInfoSource::Override numbered{
+        AboutBox::systemInfoSource(), [this] {
             ++reads;
             return SystemInfo{QStringLiteral("Memory available: %1 KB").arg(reads),
                               QStringLiteral("Test OS %1 on Test CPU").arg(reads)};
-        });
-    }
-    ~CountingSource() { AboutBox::setSystemInfoSource(nullptr); }
-    CountingSource(const CountingSource &) = delete;
-    CountingSource &operator=(const CountingSource &) = delete;
+        }};
 };
 
 QString labelText(const QDialog *dialog, const char *name) {

@@ -8,7 +8,6 @@
 
 #include <QDialog>
 #include <QLocalServer>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -91,9 +90,8 @@ private Q_SLOTS:
     void openModalBoxIsRaised() {
         QFETCH(bool, minimized);
         QFETCH(bool, inTray);
-        const auto anyArea = qScopeGuard([] { TrayIcon::setAreaProbe(nullptr); });
+        const TrayIcon::AreaProbe::Override anArea(TrayIcon::areaProbe(), [] { return true; });
         if (inTray) {
-            TrayIcon::setAreaProbe([] { return true; });
             f.form->minimizebuttonClick();
             QVERIFY(f.form->isHidden());
         }

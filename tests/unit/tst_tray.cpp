@@ -18,6 +18,7 @@
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <csignal>
+#include <optional>
 
 // How a request to leave the screen reaches the program.
 enum class Request { Close, Minimize, SessionEnd };
@@ -29,6 +30,8 @@ class TestTray : public QObject {
     FormFixture f;
     bool areaPresent = true;
     int ends = 0;
+    std::optional<TrayIcon::AreaProbe::Override> area;
+    std::optional<ProgramEnder::Override> ender;
 
     TrayIcon *tray() const { return f.form->tray; }
     bool iconShown() const {
@@ -71,14 +74,14 @@ private Q_SLOTS:
     void init() {
         areaPresent = true;
         ends = 0;
-        TrayIcon::setAreaProbe([this] { return areaPresent; });
-        setprogramender([this] { ++ends; });
+        area.emplace(TrayIcon::areaProbe(), [this] { return areaPresent; });
+        ender.emplace(programender(), [this] { ++ends; });
         f.open();
     }
     void cleanup() {
         f.close();
-        setprogramender(nullptr);
-        TrayIcon::setAreaProbe(nullptr);
+        ender.reset();
+        area.reset();
     }
 
     void staysAliveWithoutWindows() {
