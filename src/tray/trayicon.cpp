@@ -13,6 +13,11 @@ TrayIcon::AreaProbe &areaProbe() {
     static TrayIcon::AreaProbe instance;
     return instance;
 }
+
+TrayIcon::PopUpProbe &popUpProbe() {
+    static TrayIcon::PopUpProbe instance;
+    return instance;
+}
 } // namespace
 
 TrayIcon::TrayIcon(QObject *parent)
@@ -82,14 +87,27 @@ void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason) {
         return;
     switch (reason) {
     case QSystemTrayIcon::Trigger:
-        if (DoDefaultMenu)
+        if (!canPopUpOwnMenu()) {
+            // Nowhere to open a menu of ours: the click does what the
+            // menu's default entry does.
+            if (DoDefaultMenu)
+                runDefaultEntry();
+        } else if (DoDefaultMenu && m_leftClick.isActive()) {
+            // A StatusNotifierItem host reports a double-click as two
+            // activations and never as a double-click.
+            m_leftClick.stop();
+            runDefaultEntry();
+        } else if (DoDefaultMenu) {
             m_leftClick.start(QApplication::doubleClickInterval());
-        else
+        } else {
             popUpAtPointer(LeftPopupMenu);
+        }
         break;
     case QSystemTrayIcon::Context:
-        // Qt has already opened the context menu where it can; elsewhere we do.
-        popUpAtPointer(PopupMenu);
+        // Qt, or the desktop drawing the exported menu, has already opened
+        // the context menu where it can; elsewhere we do.
+        if (canPopUpOwnMenu())
+            popUpAtPointer(PopupMenu);
         break;
     case QSystemTrayIcon::DoubleClick:
         if (DoDefaultMenu) {
@@ -101,6 +119,20 @@ void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason) {
     case QSystemTrayIcon::Unknown:
         break;
     }
+}
+
+bool TrayIcon::canPopUpOwnMenu() {
+    if (popUpProbe())
+        return popUpProbe()();
+    // A Wayland popup must hang off a window of ours that is shown, and the
+    // main window is hidden while the icon is there; opened anyway, the menu
+    // becomes a window of its own, which a tiling compositor fills the
+    // screen with.
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void TrayIcon::setPopUpProbe(PopUpProbe probe) {
+    popUpProbe() = std::move(probe);
 }
 
 void TrayIcon::popUpAtPointer(QMenu *menu) {

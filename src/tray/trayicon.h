@@ -41,6 +41,13 @@ public:
     using AreaProbe = std::function<bool()>;
     static void setAreaProbe(AreaProbe probe);
 
+    // Whether the program can open a menu of its own at the pointer while
+    // its window is hidden (not on Wayland).
+    static bool canPopUpOwnMenu();
+    // Test seam: replaces that answer. Pass nullptr to restore.
+    using PopUpProbe = std::function<bool()>;
+    static void setPopUpProbe(PopUpProbe probe);
+
     // The platform's icon, which carries what the desktop is shown; none
     // until the icon is first made active.
     QSystemTrayIcon *platformIcon() const { return m_icon; }
@@ -55,7 +62,8 @@ private:
     QSystemTrayIcon *m_icon = nullptr;
     // A single left click waits out the double-click time before its menu
     // opens, so that the second click of a double-click meets the icon, not
-    // a menu that has opened under the pointer.
+    // a menu that has opened under the pointer; a second click in that time
+    // is a double-click.
     QTimer m_leftClick;
     bool m_active = false;
 };
