@@ -10,6 +10,11 @@ packages=(
     qt6-qpa-plugins fonts-liberation2
     # end-to-end tests: X server, window manager, tray host, drivers
     xvfb xauth openbox trayer xdotool xclip x11-utils x11-session-utils x11-xserver-utils dbus
+    # the desktop matrix: LXDE's panel (XEmbed); StatusNotifierItem host and
+    # watcher; Wayland compositors with Qt's Wayland plugin and the clipboard
+    # tools; setpriv runs sway as an ordinary user
+    lxpanel haskell-gtk-sni-tray-utils haskell-status-notifier-item-utils
+    weston sway qt6-wayland wl-clipboard util-linux
     # install checks
     desktop-file-utils appstream
     # fuzz target of the list file reader: clang with libFuzzer
