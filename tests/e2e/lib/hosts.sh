@@ -178,3 +178,37 @@ e2e_wl_expect_clipboard() {
         sleep 0.2
     done
 }
+
+# --- Menus on X11, whoever draws them ----------------------------------------------
+
+# Prints the ids of the override-redirect windows (menus, whichever program
+# draws them) that are mapped now, one a line.
+e2e_popups() {
+    local w
+    for w in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
+        xwininfo -id "$w" 2>/dev/null |
+            grep -q -e 'Override Redirect State: yes' && xwininfo -id "$w" 2>/dev/null |
+            grep -q 'Map State: IsViewable' && echo "$w"
+    done
+    return 0
+}
+
+# Prints the first popup mapped now that is not among those given (the
+# output of e2e_popups before the click); fails when there is none. So a
+# window that was there before, a docked icon or an old menu, never counts.
+e2e_new_popup() {
+    local before=$1 w
+    for w in $(e2e_popups); do
+        grep -qx "$w" <<<"$before" || {
+            echo "$w"
+            return 0
+        }
+    done
+    return 1
+}
+
+# Succeeds while no popup is mapped beyond those given.
+e2e_no_new_popup() {
+    if e2e_new_popup "$1" >/dev/null; then return 1; fi
+    return 0
+}
