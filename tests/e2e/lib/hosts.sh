@@ -25,7 +25,7 @@ E2E_SNI_WATCHER=org.kde.StatusNotifierWatcher
 
 # Prints a property of the StatusNotifierWatcher as dbus-send shows it.
 e2e_sni_watcher_property() {
-    dbus-send --session --print-reply --dest=$E2E_SNI_WATCHER /StatusNotifierWatcher \
+    "${E2E_AS[@]}" dbus-send --session --print-reply --dest=$E2E_SNI_WATCHER /StatusNotifierWatcher \
         org.freedesktop.DBus.Properties.Get string:$E2E_SNI_WATCHER string:"$1" 2>/dev/null
 }
 
@@ -211,4 +211,95 @@ e2e_new_popup() {
 e2e_no_new_popup() {
     if e2e_new_popup "$1" >/dev/null; then return 1; fi
     return 0
+}
+
+# --- sway with swaybar, as an ordinary user ---------------------------------------
+
+# sway is meant to run as an ordinary user. When the test runs as root, sway,
+# its bus and the program under test run as the unprivileged "nobody" (the
+# bus daemon wants a user the password database knows), which is given the
+# scratch folders; E2E_AS is the command prefix that runs as that user (empty
+# when the test already runs unprivileged).
+E2E_AS=()
+
+e2e_become_scratch_user() {
+    [ "$(id -u)" -eq 0 ] || return 0
+    e2e_require setpriv
+    E2E_SCRATCH_UID=$(id -u nobody) || e2e_fail "no user 'nobody' to run sway as"
+    E2E_AS=(setpriv --reuid="$E2E_SCRATCH_UID" --regid="$E2E_SCRATCH_UID" --clear-groups)
+    chmod 711 "$E2E_TMP"
+    chown -R "$E2E_SCRATCH_UID:$E2E_SCRATCH_UID" "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+    # The build tree may sit where that user cannot reach it.
+    install -m 755 "$QUILLNEST" "$E2E_TMP/quillnest"
+    QUILLNEST=$E2E_TMP/quillnest
+}
+
+# Starts sway inside the test's X server with swaybar as the tray host (it
+# is its own StatusNotifierWatcher) on a private session bus. Exports what
+# the program needs: WAYLAND_DISPLAY, QT_QPA_PLATFORM, SWAYSOCK.
+e2e_start_sway() {
+    e2e_require sway swaybar swaymsg wl-paste
+    e2e_stop_wm
+    e2e_become_scratch_user
+    e2e_start_session_bus "${E2E_AS[@]}"
+    printf '%s\n' 'bar {' '    position bottom' '    tray_output *' '}' >"$E2E_TMP/sway.conf"
+    chmod 644 "$E2E_TMP/sway.conf"
+    WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 \
+        e2e_spawn "${E2E_AS[@]}" sway -c "$E2E_TMP/sway.conf" >"$E2E_TMP/sway.log" 2>&1
+    E2E_COMPOSITOR_PID=$E2E_LAST_PID
+    e2e_wait_for "sway's sockets" e2e_sway_sockets
+    export QT_QPA_PLATFORM=wayland
+    export WAYLAND_DISPLAY SWAYSOCK
+    WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" | head -n1)")
+    SWAYSOCK=$(compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" | head -n1)
+    e2e_wait_for "swaybar's tray to watch for items" e2e_sni_watcher_property ProtocolVersion
+}
+
+e2e_sway_sockets() {
+    compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" >/dev/null &&
+        compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" >/dev/null
+}
+
+e2e_swaymsg() { "${E2E_AS[@]}" swaymsg -s "$SWAYSOCK" "$@"; }
+
+# --- Driving a StatusNotifierItem over D-Bus, as its host does --------------------
+
+# Calls a method of the one registered item's exported menu
+# (com.canonical.dbusmenu) through gdbus, as the user running the bus.
+e2e_dbusmenu() {
+    local item path
+    item=$(e2e_expect_sni_items 1)
+    path=$("${E2E_AS[@]}" gdbus call --session --dest "${item%%/*}" --object-path "/${item#*/}" \
+        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem Menu |
+        grep -o "'/[^']*'" | tr -d "'")
+    "${E2E_AS[@]}" gdbus call --session --dest "${item%%/*}" --object-path "$path" \
+        --method "com.canonical.dbusmenu.$1" -- "${@:2}"
+}
+
+# Prints the id of the exported menu's entry with the given label.
+e2e_dbusmenu_id() {
+    e2e_dbusmenu GetLayout 0 -1 '[]' | grep -o "<([0-9]*, {[^}]*'label': <'$1'>" |
+        head -n1 | grep -o '^<([0-9]*' | tr -dc 0-9 | grep .
+}
+
+# Chooses the entry with the given label as a host drawing the menu does:
+# an Event "clicked" on its id.
+e2e_dbusmenu_click() {
+    local id
+    id=$(e2e_dbusmenu_id "$1") || e2e_fail "no entry '$1' in the exported menu"
+    e2e_dbusmenu Event "$id" clicked '<0>' 0 >/dev/null
+}
+
+# Prints how many windows sway maps with the program's app id: the main
+# window, and any menu or box that opens as a window of its own.
+e2e_sway_window_count() {
+    e2e_swaymsg -t get_tree -r | grep -c '"app_id": "example\.tolvar\.Quillnest"' || true
+}
+
+e2e_sway_expect_windows() {
+    local count=$1 deadline=$((SECONDS + E2E_TIMEOUT))
+    until [ "$(e2e_sway_window_count)" -eq "$count" ]; do
+        ((SECONDS < deadline)) || e2e_fail "expected $count window(s) on sway, found $(e2e_sway_window_count)"
+        sleep 0.1
+    done
 }
