@@ -184,11 +184,10 @@ e2e_wl_expect_clipboard() {
 # Prints the ids of the override-redirect windows (menus, whichever program
 # draws them) that are mapped now, one a line.
 e2e_popups() {
-    local w
+    local w info
     for w in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
-        xwininfo -id "$w" 2>/dev/null |
-            grep -q -e 'Override Redirect State: yes' && xwininfo -id "$w" 2>/dev/null |
-            grep -q 'Map State: IsViewable' && echo "$w"
+        info=$(xwininfo -id "$w" 2>/dev/null) || continue
+        [[ $info == *"Override Redirect State: yes"* && $info == *"Map State: IsViewable"* ]] && echo "$w"
     done
     return 0
 }
