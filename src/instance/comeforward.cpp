@@ -18,9 +18,9 @@ void comeforward(TForm1 *form, QObject *sender) {
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         // Wayland neither tells whether the compositor keeps the window
         // minimized nor lets a program raise itself; a window mapped afresh
-        // is shown on top by every compositor.
-        // Shown again in the same turn of the event loop, the window is not
-        // mapped afresh; one turn later it is.
+        // is shown on top by every compositor. Shown again in the same turn
+        // of the event loop, the window is not mapped afresh; a turn later
+        // it is.
         form->hide();
         QTimer::singleShot(0, form, [form] { form->show(); });
         return;

@@ -44,9 +44,7 @@ private:
 
     QPointer<TForm1> m_form;
 };
-} // namespace
 
-namespace {
 MinimizeWatcher *watcherOf(TForm1 *form) {
     return form->findChild<MinimizeWatcher *>(QString(), Qt::FindDirectChildrenOnly);
 }
