@@ -9,15 +9,20 @@ packages=(
     # run
     qt6-qpa-plugins fonts-liberation2
     # end-to-end tests: X server, window manager, tray host, drivers
-    xvfb xauth openbox trayer lxpanel xdotool xclip x11-utils x11-session-utils x11-xserver-utils dbus
+    xvfb xauth openbox trayer xdotool xclip x11-utils x11-session-utils x11-xserver-utils dbus
     # the clipboard keeper's test: pgrep finds the keeper, python3 stands in
     # for a clipboard manager (through libX11)
     procps python3 libx11-6
+    # the desktop matrix: LXDE's panel (XEmbed); StatusNotifierItem host and
+    # watcher; Wayland compositors with Qt's Wayland plugin and the clipboard
+    # tools; setpriv runs sway as an ordinary user, gdbus drives exported menus
+    lxpanel haskell-gtk-sni-tray-utils haskell-status-notifier-item-utils
+    weston sway qt6-wayland wl-clipboard util-linux libglib2.0-bin
     # install checks
     desktop-file-utils appstream
     # fuzz target of the list file reader: clang with libFuzzer
     clang libclang-rt-14-dev
-    # icon size checks and README screenshots
+    # icon size checks, README screenshots, and finding a window on weston by its pixels
     imagemagick
 )
 

@@ -3,6 +3,9 @@
 #include "app/form1.h"
 #include "app/modalbox.h"
 
+#include <QGuiApplication>
+#include <QTimer>
+
 void comeforward(TForm1 *form, QObject *sender) {
     if (form->isHidden()) {
         // Restoring from the tray also takes the tray icon away; showing the
@@ -13,6 +16,16 @@ void comeforward(TForm1 *form, QObject *sender) {
     }
     if (form->isMinimized())
         form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // Wayland neither tells whether the compositor keeps the window
+        // minimized nor lets a program raise itself; a window mapped afresh
+        // is shown on top by every compositor. Shown again in the same turn
+        // of the event loop, the window is not mapped afresh; a turn later
+        // it is.
+        form->hide();
+        QTimer::singleShot(0, form, [form] { form->show(); });
+        return;
+    }
     form->raise();
     form->activateWindow();
     // An open box takes all input: the user must see it, above the window.

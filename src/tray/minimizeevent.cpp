@@ -20,10 +20,11 @@ public:
     }
 
     MinimizeHandler handler = nullptr;
+    bool ownRequest = false;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (watched == m_form && event->type() == QEvent::WindowStateChange) {
+        if (watched == m_form && event->type() == QEvent::WindowStateChange && !ownRequest) {
             const auto *change = static_cast<QWindowStateChangeEvent *>(event);
             const bool wasMinimized = change->oldState().testFlag(Qt::WindowMinimized);
             if (!wasMinimized && m_form->isMinimized())
@@ -34,8 +35,12 @@ protected:
 
 private:
     void raise() {
-        // Run from the event loop, never during the window's destruction.
-        if (auto *form = static_cast<TForm1 *>(m_form.data()); handler && form)
+        // Run from the event loop, never during the window's destruction. A
+        // minimize the platform has already undone is not answered: on
+        // Wayland the compositor keeps the window, and the state Qt reports
+        // drops back at once, along with our own minimize's echo.
+        auto *form = static_cast<TForm1 *>(m_form.data());
+        if (handler && form && form->isMinimized())
             Application::guard([this, form] { (form->*handler)(form); });
     }
 
@@ -43,13 +48,31 @@ private:
     // is torn down, when it is no longer a TForm1.
     QPointer<QWidget> m_form;
 };
+
+MinimizeWatcher *watcherOf(TForm1 *form) {
+    return form->findChild<MinimizeWatcher *>(QString(), Qt::FindDirectChildrenOnly);
+}
 } // namespace
 
 void setminimizeevent(TForm1 *form, MinimizeHandler handler) {
-    auto *watcher = form->findChild<MinimizeWatcher *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *watcher = watcherOf(form);
     if (!watcher)
         watcher = new MinimizeWatcher(form);
     watcher->handler = handler;
+}
+
+void minimizewithoutevent(TForm1 *form) {
+    // The widget reports its new state from inside showMinimized(), so the
+    // flag covers exactly this request. Where the platform cannot keep a
+    // window minimized (Wayland has no minimized state to report back), the
+    // state drops back at once; answering our own minimize with the handler
+    // would close, minimize again, and never stop.
+    auto *watcher = watcherOf(form);
+    if (watcher)
+        watcher->ownRequest = true;
+    form->showMinimized();
+    if (watcher)
+        watcher->ownRequest = false;
 }
 
 #include "minimizeevent.moc"

@@ -11,3 +11,7 @@ using MinimizeHandler = void (TForm1::*)(QObject *Sender);
 
 // Sets the handler; setting it again, or setting the same one, leaves one hook.
 void setminimizeevent(TForm1 *form, MinimizeHandler handler);
+
+// Minimizes the main window as the program's own act: the handler does not
+// run for it.
+void minimizewithoutevent(TForm1 *form);

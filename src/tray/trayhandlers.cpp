@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "tray/minimizeevent.h"
 #include "tray/programend.h"
 #include "tray/trayicon.h"
 
@@ -22,7 +23,7 @@ void TForm1::minimizebuttonClick() {
     if (!TrayIcon::notificationAreaPresent()) {
         // With nowhere to show the icon, hiding would leave the user no way
         // back: keep the window on the taskbar instead.
-        showMinimized();
+        minimizewithoutevent(this);
         return;
     }
     tray->setActive(true);

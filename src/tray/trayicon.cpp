@@ -85,14 +85,27 @@ void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason) {
         return;
     switch (reason) {
     case QSystemTrayIcon::Trigger:
-        if (DoDefaultMenu)
+        if (!canPopUpOwnMenu()) {
+            // Nowhere to open a menu of ours: the click does what the
+            // menu's default entry does.
+            if (DoDefaultMenu)
+                runDefaultEntry();
+        } else if (DoDefaultMenu && m_leftClick.isActive()) {
+            // A StatusNotifierItem host reports a double-click as two
+            // activations and never as a double-click.
+            m_leftClick.stop();
+            runDefaultEntry();
+        } else if (DoDefaultMenu) {
             m_leftClick.start(QApplication::doubleClickInterval());
-        else
+        } else {
             popUpAtPointer(LeftPopupMenu);
+        }
         break;
     case QSystemTrayIcon::Context:
-        // Qt has already opened the context menu where it can; elsewhere we do.
-        popUpAtPointer(PopupMenu);
+        // Qt, or the desktop drawing the exported menu, has already opened
+        // the context menu where it can; elsewhere we do.
+        if (canPopUpOwnMenu())
+            popUpAtPointer(PopupMenu);
         break;
     case QSystemTrayIcon::DoubleClick:
         if (DoDefaultMenu) {
@@ -104,6 +117,20 @@ void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason) {
     case QSystemTrayIcon::Unknown:
         break;
     }
+}
+
+bool TrayIcon::canPopUpOwnMenu() {
+    return popUpProbe()();
+}
+
+TrayIcon::PopUpProbe &TrayIcon::popUpProbe() {
+    // A Wayland popup must hang off a window of ours that is shown, and the
+    // main window is hidden while the icon is there; opened anyway, the menu
+    // becomes a window of its own, which a tiling compositor fills the
+    // screen with.
+    static PopUpProbe seam(
+        [] { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); });
+    return seam;
 }
 
 void TrayIcon::popUpAtPointer(QMenu *menu) {

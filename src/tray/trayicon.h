@@ -42,6 +42,13 @@ public:
     using AreaProbe = Seam<bool()>;
     static AreaProbe &areaProbe();
 
+    // Whether the program can open a menu of its own at the pointer while
+    // its window is hidden (not on Wayland).
+    static bool canPopUpOwnMenu();
+    // What gives that answer: the platform's name, or a test's stand-in.
+    using PopUpProbe = Seam<bool()>;
+    static PopUpProbe &popUpProbe();
+
     // The platform's icon, which carries what the desktop is shown; none
     // until the icon is first made active.
     QSystemTrayIcon *platformIcon() const { return m_icon; }
@@ -69,7 +76,8 @@ private:
     QSystemTrayIcon *m_icon = nullptr;
     // A single left click waits out the double-click time before its menu
     // opens, so that the second click of a double-click meets the icon, not
-    // a menu that has opened under the pointer.
+    // a menu that has opened under the pointer; a second click in that time
+    // is a double-click.
     QTimer m_leftClick;
     QTimer m_areaCheck;
     int m_areaMisses = 0;

@@ -17,8 +17,39 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <csignal>
 #include <optional>
+
+// Stands for a platform on which a minimized window does not stay minimized:
+// each minimize is answered, from the event loop, by the normal state. Gives
+// up after kGiveUp answers, so that a loop shows as a count, not a hang.
+class NonStickingMinimize : public QObject {
+public:
+    static constexpr int kGiveUp = 50;
+    int minimizes = 0;
+
+    explicit NonStickingMinimize(QWidget *window)
+        : m_window(window) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == m_window && event->type() == QEvent::WindowStateChange &&
+            m_window->isMinimized()) {
+            if (++minimizes < kGiveUp) {
+                QTimer::singleShot(0, this, [this] {
+                    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+                });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_window;
+};
 
 // How a request to leave the screen reaches the program.
 enum class Request { Close, Minimize, SessionEnd };
@@ -181,6 +212,38 @@ private Q_SLOTS:
             QVERIFY(iconShown());
         }
         QCOMPARE(ends, 0);
+    }
+
+    // Wayland has no minimized state to report back: a minimize request drops
+    // back to the normal state at once. The program's own minimize (there is
+    // no tray to hide to) must not be taken for the user's, or close and
+    // minimize chase each other for ever.
+    void minimizeThatDoesNotStickEndsOnce_data() {
+        QTest::addColumn<Request>("request");
+        // Each request of the program, and the test platform's echo of it.
+        QTest::addColumn<int>("maxMinimizes");
+        QTest::newRow("close box") << Request::Close << 2;
+        QTest::newRow("minimize") << Request::Minimize << 4; // the user's, then ours
+    }
+    void minimizeThatDoesNotStickEndsOnce() {
+        QFETCH(Request, request);
+        QFETCH(int, maxMinimizes);
+        areaPresent = false;
+        f.add(QStringLiteral("kept"));
+        // Installed after the minimize watcher, so it sees each change first,
+        // as the platform's answer comes before anything the program queues.
+        NonStickingMinimize platform(f.form.get());
+
+        send(request);
+        QTest::qWait(QApplication::doubleClickInterval());
+        const int settled = platform.minimizes;
+        QTest::qWait(QApplication::doubleClickInterval());
+
+        QCOMPARE(platform.minimizes, settled);
+        QVERIFY2(settled <= maxMinimizes, qPrintable(QString::number(settled)));
+        QCOMPARE(ends, 0);
+        QVERIFY(f.form->isVisible());
+        QCOMPARE(f.lines(), QStringList{QStringLiteral("kept")});
     }
 
     void restoreBringsBackTheWindow_data() {
@@ -391,6 +454,46 @@ private Q_SLOTS:
         QVERIFY(!tray()->Active());
         QTest::qWait(QApplication::doubleClickInterval() + 50);
         QVERIFY(!menu->isVisible());
+    }
+
+    // What the icon does with the activations a StatusNotifierItem host sends:
+    // a separate Trigger per click (a double-click is two of them), Context
+    // for the right button. On Wayland the program has nowhere to open a
+    // menu of its own while the window is hidden.
+    void hostActivations_data() {
+        QTest::addColumn<bool>("ownMenus");
+        QTest::addColumn<QList<int>>("reasons");
+        QTest::addColumn<bool>("restored");
+        QTest::addColumn<bool>("menuOpens");
+        const int trigger = QSystemTrayIcon::Trigger;
+        const int context = QSystemTrayIcon::Context;
+        QTest::newRow("X11, one activation") << true << QList<int>{trigger} << false << true;
+        QTest::newRow("X11, two activations")
+            << true << QList<int>{trigger, trigger} << true << false;
+        QTest::newRow("Wayland, one activation") << false << QList<int>{trigger} << true << false;
+        QTest::newRow("Wayland, two activations")
+            << false << QList<int>{trigger, trigger} << true << false;
+        QTest::newRow("Wayland, context") << false << QList<int>{context} << false << false;
+    }
+    void hostActivations() {
+        QFETCH(bool, ownMenus);
+        QFETCH(QList<int>, reasons);
+        QFETCH(bool, restored);
+        QFETCH(bool, menuOpens);
+        const TrayIcon::PopUpProbe::Override popUps(TrayIcon::popUpProbe(),
+                                                    [ownMenus] { return ownMenus; });
+        hideToTray();
+        QSystemTrayIcon *icon = tray()->platformIcon();
+        QMenu *menu = f.form->PopupMenu;
+
+        for (int reason : reasons)
+            Q_EMIT icon->activated(static_cast<QSystemTrayIcon::ActivationReason>(reason));
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+
+        QCOMPARE(f.form->isVisible(), restored);
+        QCOMPARE(tray()->Active(), !restored);
+        QCOMPARE(menu->isVisible(), menuOpens);
+        menu->hide();
     }
 
     void menuEntriesChosenWithLeftButtonOnly() {

@@ -1,0 +1,304 @@
+# Desktops beyond the XEmbed tray, each started privately inside the test's
+# X server: a session bus, a StatusNotifierItem host on X11, and the Wayland
+# compositors weston and sway. Source after harness.sh and call e2e_begin
+# first; every process here is started through e2e_spawn, so the harness's
+# teardown stops it.
+
+# --- Session bus ---------------------------------------------------------------
+
+# Starts a private session bus in the scratch XDG_RUNTIME_DIR and exports its
+# address. Runs the daemon as the given command prefix (none, or a setpriv
+# line for another user).
+e2e_start_session_bus() {
+    e2e_require dbus-daemon dbus-send
+    local socket=$XDG_RUNTIME_DIR/bus
+    e2e_spawn "$@" dbus-daemon --session --address="unix:path=$socket" --nofork --nopidfile \
+        >"$E2E_TMP/dbus.log" 2>&1
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$socket
+    e2e_wait_for "the session bus" "$@" dbus-send --session --dest=org.freedesktop.DBus \
+        --type=method_call --print-reply /org/freedesktop/DBus org.freedesktop.DBus.ListNames
+}
+
+# --- StatusNotifierItem on X11 ---------------------------------------------------
+
+E2E_SNI_WATCHER=org.kde.StatusNotifierWatcher
+
+# Prints a property of the StatusNotifierWatcher as dbus-send shows it.
+e2e_sni_watcher_property() {
+    "${E2E_AS[@]}" dbus-send --session --print-reply --dest=$E2E_SNI_WATCHER /StatusNotifierWatcher \
+        org.freedesktop.DBus.Properties.Get string:$E2E_SNI_WATCHER string:"$1" 2>/dev/null
+}
+
+e2e_sni_host_registered() {
+    e2e_sni_watcher_property IsStatusNotifierHostRegistered | grep -q 'boolean true'
+}
+
+# A session bus, the watcher, then gtk-sni-tray-standalone as the host, all
+# before the program starts: Qt picks its tray backend once, at its first
+# icon, from whether a host is registered.
+e2e_start_sni_host() {
+    e2e_require status-notifier-watcher gtk-sni-tray-standalone
+    e2e_start_session_bus
+    e2e_spawn status-notifier-watcher >"$E2E_TMP/sni-watcher.log" 2>&1
+    e2e_wait_for "the StatusNotifierWatcher" e2e_sni_watcher_property ProtocolVersion
+    e2e_spawn gtk-sni-tray-standalone --bottom >"$E2E_TMP/sni-host.log" 2>&1
+    E2E_SNI_HOST_PID=$E2E_LAST_PID
+    e2e_wait_for "the tray host to register" e2e_sni_host_registered
+    e2e_wait_for "the tray host's window" e2e_sni_host_window
+}
+
+# Prints the id of gtk-sni-tray-standalone's window.
+e2e_sni_host_window() {
+    xdotool search --onlyvisible --pid "$E2E_SNI_HOST_PID" 2>/dev/null | head -n1 | grep .
+}
+
+# Prints the registered items, one "busname/path" a line.
+e2e_sni_items() {
+    e2e_sni_watcher_property RegisteredStatusNotifierItems |
+        awk -F'"' '/string "/{print $2}'
+}
+
+# Waits until exactly N items are registered; prints the first.
+e2e_expect_sni_items() {
+    local count=$1 deadline=$((SECONDS + E2E_TIMEOUT)) items n
+    while :; do
+        items=$(e2e_sni_items || true)
+        n=$(grep -c . <<<"$items" || true)
+        if [ "$n" -eq "$count" ]; then
+            head -n1 <<<"$items"
+            return 0
+        fi
+        ((SECONDS < deadline)) || e2e_fail "expected $count StatusNotifierItem(s), found $n"
+        sleep 0.1
+    done
+}
+
+# --- Wayland ---------------------------------------------------------------------
+
+# Stops the X window manager: a compositor running as an X client wants the
+# whole screen to itself.
+e2e_stop_wm() {
+    kill -TERM "$E2E_WM_PID" 2>/dev/null || true
+    wait "$E2E_WM_PID" 2>/dev/null || true
+}
+
+E2E_WL_BACKGROUND='srgb(32,64,96)'
+E2E_WL_WIDTH=1024
+E2E_WL_HEIGHT=700
+
+# Starts weston's desktop shell as a window of the test's X server, with a
+# plain background and no panel, so that a window on it is found by its
+# pixels. The X server's pointer and keyboard are weston's seat, so xdotool
+# drives it. Exports WAYLAND_DISPLAY and QT_QPA_PLATFORM for the program.
+e2e_start_weston() {
+    e2e_require weston wl-paste convert import
+    e2e_stop_wm
+    cat >"$E2E_TMP/weston.ini" <<EOF
+[core]
+idle-time=0
+[shell]
+background-color=0xff204060
+panel-position=none
+locking=false
+EOF
+    e2e_spawn weston --config="$E2E_TMP/weston.ini" --backend=x11-backend.so --use-pixman \
+        --socket=quillnest-wl --width=$E2E_WL_WIDTH --height=$E2E_WL_HEIGHT \
+        >"$E2E_TMP/weston.log" 2>&1
+    E2E_COMPOSITOR_PID=$E2E_LAST_PID
+    export WAYLAND_DISPLAY=quillnest-wl QT_QPA_PLATFORM=wayland
+    e2e_wait_for "weston's socket" test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
+    e2e_wait_for "weston's output" e2e_wl_background_shown
+    e2e_wl_park_pointer
+}
+
+# Keeps weston's pointer (which it draws itself) in a corner of its output,
+# away from windows, and inside it so that keys reach the focused window.
+e2e_wl_park_pointer() {
+    xdotool mousemove 2 $((E2E_WL_HEIGHT - 2))
+}
+
+e2e_wl_screenshot() {
+    import -window root -crop "${E2E_WL_WIDTH}x${E2E_WL_HEIGHT}+0+0" +repage "$1" 2>/dev/null
+}
+
+e2e_wl_background_shown() {
+    e2e_wl_screenshot "$E2E_TMP/wl.png" &&
+        [ "$(convert "$E2E_TMP/wl.png" -format '%[pixel:p{512,300}]' info:)" = "$E2E_WL_BACKGROUND" ]
+}
+
+# Prints X Y WIDTH HEIGHT of the one window on weston's output (the extent
+# of the window colour of Qt's own title bar and frame); fails when none is
+# shown. The parked pointer lies outside it.
+e2e_wl_window_box() {
+    local box
+    e2e_wl_screenshot "$E2E_TMP/wl.png" || return 1
+    box=$(convert "$E2E_TMP/wl.png" -fill black +opaque 'srgb(239,239,239)' -trim \
+        -format '%X %Y %w %h' info: 2>/dev/null) || return 1
+    read -r x y w h <<<"$box"
+    [ "$w" -gt 100 ] && [ "$h" -gt 100 ] || return 1
+    echo "${x#+} ${y#+} $w $h"
+}
+
+# Waits for the window to be on the screen; prints its box.
+e2e_wl_expect_window() {
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    until e2e_wl_window_box; do
+        if ((SECONDS >= deadline)); then
+            cp "$E2E_TMP/wl.png" "${E2E_SCREENSHOT_DIR:-/tmp}/quillnest-$E2E_NAME-failed.png" 2>/dev/null || true
+            e2e_fail "no window on the compositor"
+        fi
+        sleep 0.1
+    done
+}
+
+e2e_wl_no_window() { ! e2e_wl_window_box; }
+
+e2e_wl_expect_no_window() {
+    e2e_wait_for "no window on the compositor" e2e_wl_no_window
+}
+
+# Clicks a point of a window box given as "X Y W H", from its right or left
+# edge (negative DX counts from the right) and its top.
+e2e_wl_click_in() {
+    local box=$1 dx=$2 dy=$3 x y w h
+    read -r x y w h <<<"$box"
+    ((dx < 0)) && dx=$((w + dx))
+    xdotool mousemove $((x + dx)) $((y + dy))
+    sleep 0.2
+    xdotool click 1
+    e2e_wl_park_pointer
+}
+
+e2e_wl_clipboard() { wl-paste --no-newline 2>/dev/null || true; }
+
+e2e_wl_expect_clipboard() {
+    local expected=$1 deadline=$((SECONDS + E2E_TIMEOUT))
+    until [ "$(e2e_wl_clipboard)" = "$expected" ]; do
+        ((SECONDS < deadline)) || e2e_fail "clipboard: expected '$expected', got '$(e2e_wl_clipboard)'"
+        sleep 0.2
+    done
+}
+
+# --- Menus on X11, whoever draws them ----------------------------------------------
+
+# Prints the ids of the override-redirect windows (menus, whichever program
+# draws them) that are mapped now, one a line.
+e2e_popups() {
+    local w info
+    for w in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
+        info=$(xwininfo -id "$w" 2>/dev/null) || continue
+        [[ $info == *"Override Redirect State: yes"* && $info == *"Map State: IsViewable"* ]] && echo "$w"
+    done
+    return 0
+}
+
+# Prints the first popup mapped now that is not among those given (the
+# output of e2e_popups before the click); fails when there is none. So a
+# window that was there before, a docked icon or an old menu, never counts.
+e2e_new_popup() {
+    local before=$1 w
+    for w in $(e2e_popups); do
+        grep -qx "$w" <<<"$before" || {
+            echo "$w"
+            return 0
+        }
+    done
+    return 1
+}
+
+# Succeeds while no popup is mapped beyond those given.
+e2e_no_new_popup() {
+    if e2e_new_popup "$1" >/dev/null; then return 1; fi
+    return 0
+}
+
+# --- sway with swaybar, as an ordinary user ---------------------------------------
+
+# sway is meant to run as an ordinary user. When the test runs as root, sway,
+# its bus and the program under test run as the unprivileged "nobody" (the
+# bus daemon wants a user the password database knows), which is given the
+# scratch folders; E2E_AS is the command prefix that runs as that user (empty
+# when the test already runs unprivileged).
+E2E_AS=()
+
+e2e_become_scratch_user() {
+    [ "$(id -u)" -eq 0 ] || return 0
+    e2e_require setpriv
+    E2E_SCRATCH_UID=$(id -u nobody) || e2e_fail "no user 'nobody' to run sway as"
+    E2E_AS=(setpriv --reuid="$E2E_SCRATCH_UID" --regid="$E2E_SCRATCH_UID" --clear-groups)
+    chmod 711 "$E2E_TMP"
+    chown -R "$E2E_SCRATCH_UID:$E2E_SCRATCH_UID" "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+    # The build tree may sit where that user cannot reach it.
+    install -m 755 "$QUILLNEST" "$E2E_TMP/quillnest"
+    QUILLNEST=$E2E_TMP/quillnest
+}
+
+# Starts sway inside the test's X server with swaybar as the tray host (it
+# is its own StatusNotifierWatcher) on a private session bus. Exports what
+# the program needs: WAYLAND_DISPLAY, QT_QPA_PLATFORM, SWAYSOCK.
+e2e_start_sway() {
+    e2e_require sway swaybar swaymsg wl-paste
+    e2e_stop_wm
+    e2e_become_scratch_user
+    e2e_start_session_bus "${E2E_AS[@]}"
+    printf '%s\n' 'bar {' '    position bottom' '    tray_output *' '}' >"$E2E_TMP/sway.conf"
+    chmod 644 "$E2E_TMP/sway.conf"
+    WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 \
+        e2e_spawn "${E2E_AS[@]}" sway -c "$E2E_TMP/sway.conf" >"$E2E_TMP/sway.log" 2>&1
+    E2E_COMPOSITOR_PID=$E2E_LAST_PID
+    e2e_wait_for "sway's sockets" e2e_sway_sockets
+    export QT_QPA_PLATFORM=wayland
+    export WAYLAND_DISPLAY SWAYSOCK
+    WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" | head -n1)")
+    SWAYSOCK=$(compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" | head -n1)
+    e2e_wait_for "swaybar's tray to watch for items" e2e_sni_watcher_property ProtocolVersion
+}
+
+e2e_sway_sockets() {
+    compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" >/dev/null &&
+        compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" >/dev/null
+}
+
+e2e_swaymsg() { "${E2E_AS[@]}" swaymsg -s "$SWAYSOCK" "$@"; }
+
+# --- Driving a StatusNotifierItem over D-Bus, as its host does --------------------
+
+# Calls a method of the one registered item's exported menu
+# (com.canonical.dbusmenu) through gdbus, as the user running the bus.
+e2e_dbusmenu() {
+    local item path
+    item=$(e2e_expect_sni_items 1)
+    path=$("${E2E_AS[@]}" gdbus call --session --dest "${item%%/*}" --object-path "/${item#*/}" \
+        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem Menu |
+        grep -o "'/[^']*'" | tr -d "'")
+    "${E2E_AS[@]}" gdbus call --session --dest "${item%%/*}" --object-path "$path" \
+        --method "com.canonical.dbusmenu.$1" -- "${@:2}"
+}
+
+# Prints the id of the exported menu's entry with the given label.
+e2e_dbusmenu_id() {
+    e2e_dbusmenu GetLayout 0 -1 '[]' | grep -o "<([0-9]*, {[^}]*'label': <'$1'>" |
+        head -n1 | grep -o '^<([0-9]*' | tr -dc 0-9 | grep .
+}
+
+# Chooses the entry with the given label as a host drawing the menu does:
+# an Event "clicked" on its id.
+e2e_dbusmenu_click() {
+    local id
+    id=$(e2e_dbusmenu_id "$1") || e2e_fail "no entry '$1' in the exported menu"
+    e2e_dbusmenu Event "$id" clicked '<0>' 0 >/dev/null
+}
+
+# Prints how many windows sway maps with the program's app id: the main
+# window, and any menu or box that opens as a window of its own.
+e2e_sway_window_count() {
+    e2e_swaymsg -t get_tree -r | grep -c '"app_id": "example\.tolvar\.Quillnest"' || true
+}
+
+e2e_sway_expect_windows() {
+    local count=$1 deadline=$((SECONDS + E2E_TIMEOUT))
+    until [ "$(e2e_sway_window_count)" -eq "$count" ]; do
+        ((SECONDS < deadline)) || e2e_fail "expected $count window(s) on sway, found $(e2e_sway_window_count)"
+        sleep 0.1
+    done
+}
