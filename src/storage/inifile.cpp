@@ -1,10 +1,10 @@
 #include "storage/inifile.h"
 
 #include "app/apperror.h"
+#include "storage/filebytes.h"
 #include "storage/profiletext.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
@@ -47,8 +47,7 @@ void addkey(QHash<QString, qsizetype> &index, const QString &name, qsizetype pos
 
 IniFile::IniFile(QString fileName)
     : m_fileName(std::move(fileName)) {
-    QFile file(m_fileName);
-    parse(file.open(QIODevice::ReadOnly) ? decodeprofiletext(file.readAll()) : QString());
+    parse(decodeprofiletext(readfilebytes(m_fileName)));
 }
 
 IniFile::IniFile(QString fileName, QByteArrayView content)

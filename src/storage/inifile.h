@@ -12,8 +12,8 @@
 // change are written back as they were.
 class IniFile {
 public:
-    // Reads the file when there is one. A file that cannot be read is taken
-    // as empty, like a missing one: reading never fails.
+    // Reads the file when there is one; a missing file is an empty one. A
+    // file that is there but cannot be read throws AppError naming it.
     explicit IniFile(QString fileName);
     // The same, with the file's bytes given.
     IniFile(QString fileName, QByteArrayView content);

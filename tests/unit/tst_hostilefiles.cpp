@@ -1,0 +1,166 @@
+// Hostile list files and hostile conditions, each met by the program in a
+// process of its own (the form probe), as another user or under limits where
+// the fault needs it: whatever happens, nothing the user had in the list file
+// may disappear, and the program neither hangs nor dies.
+
+#include "testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// An unprivileged user for what root would be let through: nobody.
+constexpr uid_t kNobody = 65534;
+constexpr int kProbeMs = 20000;
+
+const QByteArray kUserList = "; the user's\n[numlines]\nvalue=1\n[text]\n0=first\n1=second\n"
+                             "[window]\nleft=10\n";
+
+enum class Stands {
+    File, // the list above
+};
+
+struct Run {
+    QStringList output;
+    bool finished = false;
+};
+} // namespace
+Q_DECLARE_METATYPE(Stands)
+
+class TestHostileFiles : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir scratch;
+    QString config;
+    QString listFile;
+
+    static QString tool(const QString &name) {
+        const QString path = QStandardPaths::findExecutable(name);
+        if (path.isEmpty())
+            qFatal("%s is not installed", qPrintable(name)); // fail, never skip
+        return path;
+    }
+
+    Run runProbe(const QStringList &steps, bool asNobody) {
+        QStringList command;
+        if (asNobody) {
+            command << tool(QStringLiteral("setpriv")) << QStringLiteral("--reuid=%1").arg(kNobody)
+                    << QStringLiteral("--regid=%1").arg(kNobody) << QStringLiteral("--clear-groups")
+                    << QStringLiteral("--");
+        }
+        command << QStringLiteral(FORM_PROBE) << steps;
+
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("HOME"), scratch.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QString());
+        probe.setProcessEnvironment(env);
+        probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        probe.start(command.takeFirst(), command);
+        Run run;
+        run.finished = probe.waitForFinished(kProbeMs);
+        if (!run.finished) {
+            probe.kill();
+            probe.waitForFinished();
+        }
+        run.output = QString::fromLocal8Bit(probe.readAllStandardOutput())
+                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return run;
+    }
+
+    void chownToNobody(const QString &path) {
+        QVERIFY2(::lchown(QFile::encodeName(path).constData(), kNobody, kNobody) == 0,
+                 "changing an owner needs root");
+    }
+
+private Q_SLOTS:
+    void init() {
+        QVERIFY(scratch.isValid());
+        // nobody must reach the configuration folder through the scratch one.
+        QVERIFY(::chmod(QFile::encodeName(scratch.path()).constData(), 0755) == 0);
+        config = scratch.filePath(QStringLiteral("config"));
+        listFile = config + QStringLiteral("/Quillnest.ini");
+        QDir(config).removeRecursively();
+        QVERIFY(QDir().mkpath(config));
+    }
+
+    void nothingLost_data() {
+        QTest::addColumn<Stands>("stands");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("asNobody");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("output"); // %1 stands for the list file
+        QTest::addColumn<bool>("kept");          // the list file's bytes as they were
+
+        const QString unreadable = QStringLiteral("error: Unable to read %1: Permission denied.");
+        const QString refused = QStringLiteral(
+            "error: Unable to write to %1: it could not be read, and a save would replace the "
+            "list it holds. Load the list once the file can be read.");
+        QTest::newRow("unreadable file, Save List")
+            << Stands::File << 0200 << true << QStringList{"add:new", "save"}
+            << QStringList{unreadable, refused, "lines: 1"} << true;
+        QTest::newRow("unreadable file, Save and Exit")
+            << Stands::File << 0200 << true << QStringList{"exit"}
+            << QStringList{unreadable, refused, "lines: 0"} << true;
+        QTest::newRow("unreadable file, SIGTERM")
+            << Stands::File << 0200 << true << QStringList{"term"}
+            << QStringList{unreadable, refused, "lines: 0"} << true;
+        QTest::newRow("readable again: still no save before a load")
+            << Stands::File << 0200 << true << QStringList{"chmod:600", "save"}
+            << QStringList{unreadable, refused, "lines: 0"} << true;
+        QTest::newRow("readable again and loaded: saves")
+            << Stands::File << 0200 << true << QStringList{"chmod:600", "load", "add:third", "exit"}
+            << QStringList{unreadable, "ended", "lines: 3"} << false;
+    }
+    void nothingLost() {
+        QFETCH(Stands, stands);
+        QFETCH(int, mode);
+        QFETCH(bool, asNobody);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, output);
+        QFETCH(bool, kept);
+
+        switch (stands) {
+        case Stands::File: {
+            QFile file(listFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(kUserList), kUserList.size());
+            break;
+        }
+        }
+        if (asNobody) {
+            chownToNobody(config);
+            chownToNobody(listFile);
+        }
+        QVERIFY(::chmod(QFile::encodeName(listFile).constData(), mode_t(mode)) == 0);
+        QFile::Permissions before = QFile::permissions(listFile);
+
+        const Run run = runProbe(steps, asNobody);
+
+        QVERIFY2(run.finished, "the program hung");
+        QFile::setPermissions(listFile, before | QFile::ReadOwner);
+        QFile file(listFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray after = file.readAll();
+        if (kept) {
+            QCOMPARE(after, kUserList);
+        } else {
+            // Loaded, so seen: the save keeps what it does not use and adds.
+            QCOMPARE(after, "; the user's\n[window]\nleft=10\n[numlines]\nvalue=2\n[text]\n"
+                            "0=first\n1=second\n2=third\n");
+        }
+        for (QString &line : output)
+            line = line.arg(listFile);
+        QCOMPARE(run.output, output);
+    }
+};
+
+QUILLNEST_TEST_MAIN(TestHostileFiles)
+#include "tst_hostilefiles.moc"
