@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <algorithm>
 #include <optional>
 
@@ -98,13 +99,22 @@ void IniFile::parse(const QString &text) {
         }
         section.body.append(std::move(line));
     }
+    QSet<QString> seen;
+    for (qsizetype i = 1; i < m_sections.size(); ++i) {
+        Section &section = m_sections[i];
+        const QString name = folded(section.name);
+        section.repeat = seen.contains(name);
+        seen.insert(name);
+    }
     indexSections();
 }
 
 void IniFile::indexSections() {
     m_sectionByName.clear();
-    for (qsizetype i = 1; i < m_sections.size(); ++i)
-        addkey(m_sectionByName, folded(m_sections.at(i).name), i);
+    for (qsizetype i = 1; i < m_sections.size(); ++i) {
+        if (!m_sections.at(i).repeat)
+            m_sectionByName.insert(folded(m_sections.at(i).name), i);
+    }
 }
 
 const QHash<QString, qsizetype> &IniFile::Section::keyIndex() const {
@@ -168,10 +178,11 @@ QStringList IniFile::ReadSection(const QString &section) const {
 
 void IniFile::EraseSection(const QString &section) {
     const QString name = folded(section);
-    const auto erased = m_sections.removeIf(
-        [&](const Section &s) { return s.hasHeader && folded(s.name) == name; });
-    if (erased > 0)
-        indexSections();
+    const auto s = m_sectionByName.constFind(name);
+    if (s == m_sectionByName.cend())
+        return;
+    m_sections.removeAt(*s);
+    indexSections();
 }
 
 void IniFile::WriteString(const QString &section, const QString &key, const QString &value) {
@@ -184,8 +195,12 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
         added.name = section;
         added.header = {kSectionOpen + section + kSectionClose, newLineEnd()};
         added.indexed = true;
-        m_sections.append(std::move(added));
-        s = m_sectionByName.insert(sectionName, m_sections.size() - 1);
+        const auto firstRepeat = std::find_if(m_sections.cbegin(), m_sections.cend(),
+                                              [](const Section &s) { return s.repeat; });
+        const qsizetype at = firstRepeat - m_sections.cbegin();
+        m_sections.insert(at, std::move(added));
+        indexSections();
+        s = m_sectionByName.constFind(sectionName);
     }
     Section &target = m_sections[*s];
     const QString keyName = folded(key);
