@@ -36,22 +36,40 @@ private:
 };
 
 constexpr qsizetype kChunk = 64 * 1024;
+// Far above any real list (100,000 snippets take a few MB), and a bound on
+// what a load may take in memory whatever stands at the path.
+constexpr qsizetype kMaxBytes = qsizetype(1) << 30;
+
+QString tooLarge() {
+    return QStringLiteral("it is larger than 1 GB");
+}
 } // namespace
 
 QByteArray readfilebytes(const QString &fileName) {
     const QByteArray native = QFile::encodeName(fileName);
-    const Descriptor fd(::open(native.constData(), O_RDONLY | O_CLOEXEC));
+    // Without blocking: opening a FIFO for reading would otherwise wait for
+    // a writer for good. Only a regular file is read at all.
+    const Descriptor fd(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         // A file where a folder of the path should be: no list file either.
         if (errno == ENOENT || errno == ENOTDIR)
             return {};
         failWithErrno(fileName, errno);
     }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        failWithErrno(fileName, errno);
+    if (!S_ISREG(info.st_mode))
+        fail(fileName, QStringLiteral("it is not a regular file"));
+    if (info.st_size > kMaxBytes)
+        fail(fileName, tooLarge());
     QByteArray bytes;
-    if (struct stat info{}; ::fstat(fd.get(), &info) == 0 && info.st_size > 0)
-        bytes.reserve(qsizetype(info.st_size) + 1); // +1: to see the end without growing
+    bytes.reserve(qsizetype(info.st_size) + 1); // +1: to see the end without growing
     for (;;) {
         const qsizetype had = bytes.size();
+        // A file that grows while it is read is still bounded.
+        if (had > kMaxBytes)
+            fail(fileName, tooLarge());
         bytes.resize(had + kChunk);
         const ssize_t got = ::read(fd.get(), bytes.data() + had, kChunk);
         if (got < 0) {

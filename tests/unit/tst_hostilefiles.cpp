@@ -22,8 +22,12 @@ const QByteArray kUserList = "; the user's\n[numlines]\nvalue=1\n[text]\n0=first
                              "[window]\nleft=10\n";
 
 enum class Stands {
-    File, // the list above
+    File,    // the list above
+    Fifo,    // a named pipe that no one writes
+    DevZero, // a link to /dev/zero, endless
+    Huge,    // the list above, then holes up to a size no list reaches
 };
+constexpr qint64 kHugeSize = (qint64(1) << 30) + 1;
 
 struct Run {
     QStringList output;
@@ -80,6 +84,12 @@ class TestHostileFiles : public QObject {
                  "changing an owner needs root");
     }
 
+    void checkOutput(const Run &run, QStringList expected) {
+        for (QString &line : expected)
+            line = line.arg(listFile);
+        QCOMPARE(run.output, expected);
+    }
+
 private Q_SLOTS:
     void init() {
         QVERIFY(scratch.isValid());
@@ -118,6 +128,19 @@ private Q_SLOTS:
         QTest::newRow("readable again and loaded: saves")
             << Stands::File << 0200 << true << QStringList{"chmod:600", "load", "add:third", "exit"}
             << QStringList{unreadable, "ended", "lines: 3"} << false;
+
+        // The start ends, and the refused save leaves the thing in place.
+        const QString special =
+            QStringLiteral("error: Unable to read %1: it is not a regular file.");
+        const QStringList addAndExit{"add:new", "exit"};
+        QTest::newRow("a FIFO") << Stands::Fifo << 0600 << false << addAndExit
+                                << QStringList{special, refused, "lines: 1"} << true;
+        QTest::newRow("a link to /dev/zero") << Stands::DevZero << 0 << false << addAndExit
+                                             << QStringList{special, refused, "lines: 1"} << true;
+        QTest::newRow("larger than 1 GB")
+            << Stands::Huge << 0600 << false << addAndExit
+            << QStringList{"error: Unable to read %1: it is larger than 1 GB.", refused, "lines: 1"}
+            << true;
     }
     void nothingLost() {
         QFETCH(Stands, stands);
@@ -127,24 +150,58 @@ private Q_SLOTS:
         QFETCH(QStringList, output);
         QFETCH(bool, kept);
 
+        const QByteArray native = QFile::encodeName(listFile);
         switch (stands) {
-        case Stands::File: {
+        case Stands::File:
+        case Stands::Huge: {
             QFile file(listFile);
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(file.write(kUserList), kUserList.size());
+            if (stands == Stands::Huge)
+                QVERIFY(file.resize(kHugeSize)); // sparse: takes no room on the disk
             break;
         }
+        case Stands::Fifo:
+            QVERIFY(::mkfifo(native.constData(), 0600) == 0);
+            break;
+        case Stands::DevZero:
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), listFile));
+            break;
         }
         if (asNobody) {
             chownToNobody(config);
             chownToNobody(listFile);
         }
-        QVERIFY(::chmod(QFile::encodeName(listFile).constData(), mode_t(mode)) == 0);
-        QFile::Permissions before = QFile::permissions(listFile);
+        if (stands != Stands::DevZero)
+            QVERIFY(::chmod(native.constData(), mode_t(mode)) == 0);
+        const QFile::Permissions before = QFile::permissions(listFile);
 
         const Run run = runProbe(steps, asNobody);
 
         QVERIFY2(run.finished, "the program hung");
+        struct stat info {};
+        QVERIFY(::lstat(native.constData(), &info) == 0);
+        switch (stands) {
+        case Stands::Fifo:
+            QVERIFY(S_ISFIFO(info.st_mode));
+            break;
+        case Stands::DevZero:
+            QCOMPARE(QFile::symLinkTarget(listFile), QStringLiteral("/dev/zero"));
+            break;
+        case Stands::Huge: {
+            QCOMPARE(qint64(info.st_size), kHugeSize);
+            QFile file(listFile);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.read(kUserList.size()), kUserList);
+            break;
+        }
+        case Stands::File:
+            break;
+        }
+        if (stands != Stands::File) {
+            checkOutput(run, output);
+            return;
+        }
         QFile::setPermissions(listFile, before | QFile::ReadOwner);
         QFile file(listFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -156,9 +213,7 @@ private Q_SLOTS:
             QCOMPARE(after, "; the user's\n[window]\nleft=10\n[numlines]\nvalue=2\n[text]\n"
                             "0=first\n1=second\n2=third\n");
         }
-        for (QString &line : output)
-            line = line.arg(listFile);
-        QCOMPARE(run.output, output);
+        checkOutput(run, output);
     }
 };
 
