@@ -14,6 +14,8 @@ packages=(
     desktop-file-utils appstream
     # fuzz target of the list file reader: clang with libFuzzer
     clang libclang-rt-14-dev
+    # the system calls of a save (the folder synced after the rename)
+    strace
     # icon size checks and README screenshots
     imagemagick
 )

@@ -5,11 +5,15 @@
 #include "storage/profiletext.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 constexpr QChar kSectionOpen(u'[');
@@ -37,6 +41,18 @@ std::optional<QStringView> keyof(QStringView line) {
         return std::nullopt;
     const qsizetype equals = text.indexOf(kEquals);
     return trimblanks(equals < 0 ? text : text.first(equals));
+}
+
+// False when the folder's entries may not have reached the disk. A file
+// system that cannot sync a folder (EINVAL) has nothing more to do.
+bool syncfolder(const QString &folder) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
 }
 
 // The first of several equal names is the one that counts.
@@ -268,5 +284,10 @@ void IniFile::commit() const {
     if (file.write(bytes) != bytes.size())
         fail();
     if (!file.commit())
+        fail();
+    // The rename that put the file in place is an entry of the folder: until
+    // the folder is synced, a power cut can bring back the old list, or no
+    // file at all after a first save.
+    if (!syncfolder(QFileInfo(m_fileName).absolutePath()))
         fail();
 }

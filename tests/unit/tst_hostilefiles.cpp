@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,8 +52,7 @@ class TestHostileFiles : public QObject {
         return path;
     }
 
-    Run runProbe(const QStringList &steps, bool asNobody) {
-        QStringList command;
+    Run runProbe(const QStringList &steps, bool asNobody, QStringList command = {}) {
         if (asNobody) {
             command << tool(QStringLiteral("setpriv")) << QStringLiteral("--reuid=%1").arg(kNobody)
                     << QStringLiteral("--regid=%1").arg(kNobody) << QStringLiteral("--clear-groups")
@@ -99,6 +100,46 @@ private Q_SLOTS:
         listFile = config + QStringLiteral("/Quillnest.ini");
         QDir(config).removeRecursively();
         QVERIFY(QDir().mkpath(config));
+    }
+
+    // Watches a save's system calls: the folder must be synced after the
+    // file is put in place (a rename over the old file, or a link of the
+    // new one at the first save), or a power cut can undo it.
+    void saveSyncsTheFolderAfterTheRename_data() {
+        QTest::addColumn<bool>("fileBefore");
+        QTest::newRow("first save") << false;
+        QTest::newRow("over a file") << true;
+    }
+    void saveSyncsTheFolderAfterTheRename() {
+        QFETCH(bool, fileBefore);
+        if (fileBefore) {
+            QFile file(listFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(kUserList), kUserList.size());
+        }
+        const QString log = scratch.filePath(QStringLiteral("strace.log"));
+        const Run run =
+            runProbe({"add:x", "save"}, false,
+                     {tool(QStringLiteral("strace")), "-f", "-y", "-o", log, "-e",
+                      "trace=openat,rename,renameat,renameat2,linkat,fsync,fdatasync", "--"});
+        QVERIFY(run.finished);
+        QCOMPARE(run.output, QStringList{fileBefore ? "lines: 3" : "lines: 2"});
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList calls = QString::fromLocal8Bit(file.readAll()).split(u'\n');
+        const QRegularExpression placed(
+            QStringLiteral("(rename|linkat)\\(.*\"%1\"(, [A-Z_|]+)?\\)\\s*= 0$")
+                .arg(QRegularExpression::escape(listFile)));
+        const auto inPlace = std::find_if(calls.cbegin(), calls.cend(), [&](const QString &call) {
+            return placed.match(call).hasMatch();
+        });
+        QVERIFY2(inPlace != calls.cend(), "the list file was not put in place");
+        static const QRegularExpression fsync(QStringLiteral("fsync\\(\\d+<(.*)>\\)\\s*= 0$"));
+        const bool synced = std::any_of(inPlace, calls.cend(), [&](const QString &call) {
+            const QRegularExpressionMatch m = fsync.match(call);
+            return m.hasMatch() && m.captured(1) == config;
+        });
+        QVERIFY2(synced, "the folder was not synced after the file was put in place");
     }
 
     void nothingLost_data() {
