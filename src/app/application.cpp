@@ -4,6 +4,9 @@
 #include "tray/outsideend.h"
 
 #include <QMessageBox>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 namespace {
 Application::ErrorPresenter &presenter() {
@@ -25,6 +28,16 @@ Application::Application(int &argc, char **argv)
     setQuitOnLastWindowClosed(false);
     QCoreApplication::setQuitLockEnabled(false);
     watchoutsideend(this);
+
+    // Under a limit on file sizes (ulimit -f, some sandboxes) a save that
+    // grows past it would get SIGXFSZ and kill the program, the list
+    // unsaved. Ignored, the write fails with EFBIG like a full disk, and the
+    // failed save is shown and can be tried again.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    if (::sigaction(SIGXFSZ, &ignore, nullptr) == -1)
+        qWarning("sigaction(SIGXFSZ) failed: %s", std::strerror(errno));
 }
 
 QString Application::errorBoxText(const QString &message) {

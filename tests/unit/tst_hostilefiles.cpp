@@ -34,6 +34,7 @@ constexpr qint64 kHugeSize = (qint64(1) << 30) + 1;
 struct Run {
     QStringList output;
     bool finished = false;
+    bool died = false; // killed by a signal
 };
 } // namespace
 Q_DECLARE_METATYPE(Stands)
@@ -74,6 +75,8 @@ class TestHostileFiles : public QObject {
         if (!run.finished) {
             probe.kill();
             probe.waitForFinished();
+        } else {
+            run.died = probe.exitStatus() == QProcess::CrashExit;
         }
         run.output = QString::fromLocal8Bit(probe.readAllStandardOutput())
                          .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -149,6 +152,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QStringList>("output"); // %1 stands for the list file
         QTest::addColumn<bool>("kept");          // the list file's bytes as they were
+        QTest::addColumn<int>("fileSizeLimit");  // bytes a process may write to a file, 0: none
 
         const QString unreadable = QStringLiteral("error: Unable to read %1: Permission denied.");
         const QString refused = QStringLiteral(
@@ -156,32 +160,44 @@ private Q_SLOTS:
             "list it holds. Load the list once the file can be read.");
         QTest::newRow("unreadable file, Save List")
             << Stands::File << 0200 << true << QStringList{"add:new", "save"}
-            << QStringList{unreadable, refused, "lines: 1"} << true;
+            << QStringList{unreadable, refused, "lines: 1"} << true << 0;
         QTest::newRow("unreadable file, Save and Exit")
             << Stands::File << 0200 << true << QStringList{"exit"}
-            << QStringList{unreadable, refused, "lines: 0"} << true;
+            << QStringList{unreadable, refused, "lines: 0"} << true << 0;
         QTest::newRow("unreadable file, SIGTERM")
             << Stands::File << 0200 << true << QStringList{"term"}
-            << QStringList{unreadable, refused, "lines: 0"} << true;
+            << QStringList{unreadable, refused, "lines: 0"} << true << 0;
         QTest::newRow("readable again: still no save before a load")
             << Stands::File << 0200 << true << QStringList{"chmod:600", "save"}
-            << QStringList{unreadable, refused, "lines: 0"} << true;
+            << QStringList{unreadable, refused, "lines: 0"} << true << 0;
         QTest::newRow("readable again and loaded: saves")
             << Stands::File << 0200 << true << QStringList{"chmod:600", "load", "add:third", "exit"}
-            << QStringList{unreadable, "ended", "lines: 3"} << false;
+            << QStringList{unreadable, "ended", "lines: 3"} << false << 0;
 
         // The start ends, and the refused save leaves the thing in place.
         const QString special =
             QStringLiteral("error: Unable to read %1: it is not a regular file.");
         const QStringList addAndExit{"add:new", "exit"};
         QTest::newRow("a FIFO") << Stands::Fifo << 0600 << false << addAndExit
-                                << QStringList{special, refused, "lines: 1"} << true;
-        QTest::newRow("a link to /dev/zero") << Stands::DevZero << 0 << false << addAndExit
-                                             << QStringList{special, refused, "lines: 1"} << true;
+                                << QStringList{special, refused, "lines: 1"} << true << 0;
+        QTest::newRow("a link to /dev/zero")
+            << Stands::DevZero << 0 << false << addAndExit
+            << QStringList{special, refused, "lines: 1"} << true << 0;
         QTest::newRow("larger than 1 GB")
             << Stands::Huge << 0600 << false << addAndExit
             << QStringList{"error: Unable to read %1: it is larger than 1 GB.", refused, "lines: 1"}
-            << true;
+            << true << 0;
+
+        // A save past a file-size limit fails like a full disk: shown, the
+        // list kept for the next try, the old file intact.
+        const QStringList tooBig{"error: Unable to write to %1.", "lines: 3"};
+        const QString longSnippet = QStringLiteral("add:") + QString(4000, u'x');
+        QTest::newRow("file-size limit, Save and Exit")
+            << Stands::File << 0600 << false << QStringList{longSnippet, "exit"} << tooBig << true
+            << int(kUserList.size());
+        QTest::newRow("file-size limit, SIGTERM")
+            << Stands::File << 0600 << false << QStringList{longSnippet, "term"} << tooBig << true
+            << int(kUserList.size());
     }
     void nothingLost() {
         QFETCH(Stands, stands);
@@ -190,6 +206,7 @@ private Q_SLOTS:
         QFETCH(QStringList, steps);
         QFETCH(QStringList, output);
         QFETCH(bool, kept);
+        QFETCH(int, fileSizeLimit);
 
         const QByteArray native = QFile::encodeName(listFile);
         switch (stands) {
@@ -217,9 +234,15 @@ private Q_SLOTS:
             QVERIFY(::chmod(native.constData(), mode_t(mode)) == 0);
         const QFile::Permissions before = QFile::permissions(listFile);
 
-        const Run run = runProbe(steps, asNobody);
+        QStringList limits;
+        if (fileSizeLimit > 0) {
+            limits << tool(QStringLiteral("prlimit"))
+                   << QStringLiteral("--fsize=%1").arg(fileSizeLimit) << QStringLiteral("--");
+        }
+        const Run run = runProbe(steps, asNobody, limits);
 
         QVERIFY2(run.finished, "the program hung");
+        QVERIFY2(!run.died, "the program died");
         struct stat info {};
         QVERIFY(::lstat(native.constData(), &info) == 0);
         switch (stands) {
