@@ -4,15 +4,21 @@
 #include "tray/outsideend.h"
 
 #include <QMessageBox>
+#include <QScopeGuard>
+#include <QTimer>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <utility>
 
 namespace {
 Application::ErrorPresenter &presenter() {
     static Application::ErrorPresenter instance;
     return instance;
 }
+
+int g_boxesOpen = 0; // a box's own event loop can run a handler that fails again
+std::function<void()> g_afterBox;
 } // namespace
 
 Application::Application(int &argc, char **argv)
@@ -71,9 +77,24 @@ void Application::reportCurrentException() noexcept {
     }
 }
 
+bool Application::errorBoxOpen() {
+    return g_boxesOpen > 0;
+}
+
+void Application::afterErrorBox(std::function<void()> task) {
+    g_afterBox = std::move(task);
+}
+
 void Application::showErrorBox(const QString &message) {
     const QString title = QString::fromLatin1(kApplicationTitle);
     const QString text = errorBoxText(message);
+    ++g_boxesOpen;
+    const auto closed = qScopeGuard([] {
+        if (--g_boxesOpen == 0 && g_afterBox) {
+            // From the event loop: whatever showed the box has to unwind first.
+            QTimer::singleShot(0, qApp, std::exchange(g_afterBox, nullptr));
+        }
+    });
     if (presenter()) {
         presenter()(title, text);
         return;

@@ -31,6 +31,12 @@ public:
     // last character sorts after ".".
     static QString errorBoxText(const QString &message);
 
+    // Whether the error box is showing just now.
+    static bool errorBoxOpen();
+    // Runs `task` from the event loop once the error box that is showing has
+    // closed. Tasks given while one already waits are one and the same.
+    static void afterErrorBox(std::function<void()> task);
+
     // Test seam: replaces the modal box with a recorder. Pass nullptr to restore.
     using ErrorPresenter = std::function<void(const QString &title, const QString &text)>;
     static void setErrorPresenter(ErrorPresenter presenter);
