@@ -22,6 +22,8 @@ packages=(
     desktop-file-utils appstream
     # fuzz target of the list file reader: clang with libFuzzer
     clang libclang-rt-14-dev
+    # the system calls of a save (the folder synced after the rename)
+    strace
     # icon size checks, README screenshots, and finding a window on weston by its pixels
     imagemagick
 )

@@ -5,6 +5,17 @@
 #include "tray/outsideend.h"
 
 #include <QMessageBox>
+#include <QScopeGuard>
+#include <QTimer>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <utility>
+
+namespace {
+int g_boxesOpen = 0; // a box's own event loop can run a handler that fails again
+std::function<void()> g_afterBox;
+} // namespace
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv) {
@@ -19,6 +30,16 @@ Application::Application(int &argc, char **argv)
     setQuitOnLastWindowClosed(false);
     QCoreApplication::setQuitLockEnabled(false);
     watchoutsideend(this);
+
+    // Under a limit on file sizes (ulimit -f, some sandboxes) a save that
+    // grows past it would get SIGXFSZ and kill the program, the list
+    // unsaved. Ignored, the write fails with EFBIG like a full disk, and the
+    // failed save is shown and can be tried again.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    if (::sigaction(SIGXFSZ, &ignore, nullptr) == -1)
+        qWarning("sigaction(SIGXFSZ) failed: %s", std::strerror(errno));
 }
 
 QString Application::errorBoxText(const QString &message) {
@@ -58,6 +79,21 @@ void Application::reportCurrentException() noexcept {
     }
 }
 
+bool Application::errorBoxOpen() {
+    return g_boxesOpen > 0;
+}
+
+void Application::afterErrorBox(std::function<void()> task) {
+    g_afterBox = std::move(task);
+}
+
 void Application::showErrorBox(const QString &message) {
+    ++g_boxesOpen;
+    const auto closed = qScopeGuard([] {
+        if (--g_boxesOpen == 0 && g_afterBox) {
+            // From the event loop: whatever showed the box has to unwind first.
+            QTimer::singleShot(0, qApp, std::exchange(g_afterBox, nullptr));
+        }
+    });
     errorPresenter()(QString::fromLatin1(kApplicationTitle), errorBoxText(message));
 }

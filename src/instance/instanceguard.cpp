@@ -13,6 +13,9 @@
 namespace {
 // A client that has not said its piece by then is dropped.
 constexpr int kClientPatienceMs = 2000;
+// A real second copy says its piece at once; more open at the same time
+// than this is a flood, and the oldest are dropped.
+constexpr qsizetype kMaxClients = 16;
 
 // The folder and the socket are private already; this also keeps out a peer
 // that got hold of an inherited descriptor.
@@ -44,6 +47,10 @@ void InstanceGuard::acceptPending() {
             socket->deleteLater();
             continue;
         }
+        if (m_clients.size() >= kMaxClients)
+            drop(m_clients.takeFirst());
+        m_clients.append(socket);
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_clients.removeOne(socket); });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         QTimer::singleShot(kClientPatienceMs, socket, [socket] { socket->abort(); });
@@ -51,6 +58,13 @@ void InstanceGuard::acceptPending() {
         if (socket->bytesAvailable() > 0)
             read(socket);
     }
+}
+
+// Its descriptor is closed now; the object goes from the event loop.
+void InstanceGuard::drop(QLocalSocket *socket) {
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void InstanceGuard::read(QLocalSocket *socket) {

@@ -2,6 +2,7 @@
 
 #include "instance/instancemessage.h"
 
+#include <QList>
 #include <QObject>
 
 class QLocalServer;
@@ -29,5 +30,10 @@ private:
     void read(QLocalSocket *socket);
     void carryOut(InstanceRequest request);
 
+    void drop(QLocalSocket *socket);
+
     QLocalServer *m_server = nullptr;
+    // Open connections, oldest first. Each holds a descriptor: a flood that
+    // used them all up would make Qt close the server for good.
+    QList<QLocalSocket *> m_clients;
 };

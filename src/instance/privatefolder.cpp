@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,14 @@
 namespace {
 constexpr mode_t kPrivateMode = S_IRWXU;
 constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
+
+// Makes the folder, and any missing one above it, private to the user.
+bool makefolders(const QString &path) {
+    const QString parent = QFileInfo(path).path();
+    if (parent != path && !QFileInfo::exists(parent) && !makefolders(parent))
+        return false;
+    return ::mkdir(QFile::encodeName(path).constData(), kPrivateMode) == 0 || errno == EEXIST;
+}
 } // namespace
 
 FolderVerdict judgefolder(const FolderFacts &facts, uid_t user) {
@@ -35,6 +44,15 @@ FolderFacts folderfacts(const QString &path) {
     return facts;
 }
 
+namespace {
+// Judged after mkdir, not before: whatever stands there now is what we use.
+bool madeprivate(const QString &path, uid_t user) {
+    if (::mkdir(QFile::encodeName(path).constData(), kPrivateMode) != 0 && errno != EEXIST)
+        return false;
+    return judgefolder(folderfacts(path), user) == FolderVerdict::Private;
+}
+} // namespace
+
 QString privatefolder() {
     const uid_t user = ::geteuid();
 
@@ -44,11 +62,18 @@ QString privatefolder() {
 
     const QString fallback =
         QDir::tempPath() + QStringLiteral("/quillnest-") + QString::number(user);
-    const QByteArray native = QFile::encodeName(fallback);
-    if (::mkdir(native.constData(), kPrivateMode) != 0 && errno != EEXIST)
+    if (madeprivate(fallback, user))
+        return fallback;
+
+    // Another user may have taken the name under the shared temporary folder
+    // first. The cache folder lies in the user's home, where no one else can
+    // make anything: running unguarded would let two copies overwrite each
+    // other's list.
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty() || QDir::isRelativePath(cache))
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    if (!QFileInfo::exists(cache) && !makefolders(cache))
         return QString();
-    // Judged after mkdir, not before: whatever stands there now is what we use.
-    if (judgefolder(folderfacts(fallback), user) != FolderVerdict::Private)
-        return QString();
-    return fallback;
+    const QString inCache = cache + QStringLiteral("/quillnest");
+    return madeprivate(inCache, user) ? inCache : QString();
 }

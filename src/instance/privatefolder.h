@@ -26,6 +26,7 @@ FolderFacts folderfacts(const QString &path);
 
 // The folder private to this user where the instance lock and its socket
 // live: $XDG_RUNTIME_DIR when it is private, else "quillnest-<uid>" under the
-// temporary folder, made with mode 0700 when missing. Empty when neither can
-// be trusted: another user may have planted the fallback folder.
+// temporary folder, made with mode 0700 when missing; when another user has
+// planted that one, "quillnest" in the cache folder ($XDG_CACHE_HOME, else
+// ~/.cache), made the same way. Empty when none of them can be trusted.
 QString privatefolder();

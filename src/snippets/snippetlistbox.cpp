@@ -1,15 +1,27 @@
 #include "snippets/snippetlistbox.h"
 
+#include "snippets/caption.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
 namespace {
+// Lays out and draws at most the first kShownCharacters of a line: a line
+// shows only its start anyway, and laying out a snippet of megabytes at each
+// repaint froze the window. The item keeps the whole snippet.
 class FixedLineDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
         return {QStyledItemDelegate::sizeHint(option, index).width(), SnippetListBox::kLineHeight};
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->text.size() > SnippetListBox::kShownCharacters)
+            option->text = firstcharacters(option->text, SnippetListBox::kShownCharacters);
     }
 };
 } // namespace

@@ -11,6 +11,9 @@ class SnippetListBox : public QListWidget {
 
 public:
     static constexpr int kLineHeight = 13;
+    // A line shows at most this many characters of its snippet; the
+    // clipboard still gets the whole text.
+    static constexpr qsizetype kShownCharacters = 4096;
 
     explicit SnippetListBox(QWidget *parent = nullptr);
 

@@ -1,14 +1,19 @@
 #include "storage/inifile.h"
 
 #include "app/apperror.h"
+#include "storage/filebytes.h"
 #include "storage/profiletext.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 constexpr QChar kSectionOpen(u'[');
@@ -38,6 +43,18 @@ std::optional<QStringView> keyof(QStringView line) {
     return trimblanks(equals < 0 ? text : text.first(equals));
 }
 
+// False when the folder's entries may not have reached the disk. A file
+// system that cannot sync a folder (EINVAL) has nothing more to do.
+bool syncfolder(const QString &folder) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
+}
+
 // The first of several equal names is the one that counts.
 void addkey(QHash<QString, qsizetype> &index, const QString &name, qsizetype position) {
     if (!index.contains(name))
@@ -47,8 +64,7 @@ void addkey(QHash<QString, qsizetype> &index, const QString &name, qsizetype pos
 
 IniFile::IniFile(QString fileName)
     : m_fileName(std::move(fileName)) {
-    QFile file(m_fileName);
-    parse(file.open(QIODevice::ReadOnly) ? decodeprofiletext(file.readAll()) : QString());
+    parse(decodeprofiletext(readfilebytes(m_fileName)));
 }
 
 IniFile::IniFile(QString fileName, QByteArrayView content)
@@ -99,13 +115,22 @@ void IniFile::parse(const QString &text) {
         }
         section.body.append(std::move(line));
     }
+    QSet<QString> seen;
+    for (qsizetype i = 1; i < m_sections.size(); ++i) {
+        Section &section = m_sections[i];
+        const QString name = folded(section.name);
+        section.repeat = seen.contains(name);
+        seen.insert(name);
+    }
     indexSections();
 }
 
 void IniFile::indexSections() {
     m_sectionByName.clear();
-    for (qsizetype i = 1; i < m_sections.size(); ++i)
-        addkey(m_sectionByName, folded(m_sections.at(i).name), i);
+    for (qsizetype i = 1; i < m_sections.size(); ++i) {
+        if (!m_sections.at(i).repeat)
+            m_sectionByName.insert(folded(m_sections.at(i).name), i);
+    }
 }
 
 const QHash<QString, qsizetype> &IniFile::Section::keyIndex() const {
@@ -169,10 +194,11 @@ QStringList IniFile::ReadSection(const QString &section) const {
 
 void IniFile::EraseSection(const QString &section) {
     const QString name = folded(section);
-    const auto erased = m_sections.removeIf(
-        [&](const Section &s) { return s.hasHeader && folded(s.name) == name; });
-    if (erased > 0)
-        indexSections();
+    const auto s = m_sectionByName.constFind(name);
+    if (s == m_sectionByName.cend())
+        return;
+    m_sections.removeAt(*s);
+    indexSections();
 }
 
 void IniFile::WriteString(const QString &section, const QString &key, const QString &value) {
@@ -185,8 +211,12 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
         added.name = section;
         added.header = {kSectionOpen + section + kSectionClose, newLineEnd()};
         added.indexed = true;
-        m_sections.append(std::move(added));
-        s = m_sectionByName.insert(sectionName, m_sections.size() - 1);
+        const auto firstRepeat = std::find_if(m_sections.cbegin(), m_sections.cend(),
+                                              [](const Section &other) { return other.repeat; });
+        const qsizetype at = firstRepeat - m_sections.cbegin();
+        m_sections.insert(at, std::move(added));
+        indexSections();
+        s = m_sectionByName.constFind(sectionName);
     }
     Section &target = m_sections[*s];
     const QString keyName = folded(key);
@@ -254,5 +284,10 @@ void IniFile::commit() const {
     if (file.write(bytes) != bytes.size())
         fail();
     if (!file.commit())
+        fail();
+    // The rename that put the file in place is an entry of the folder: until
+    // the folder is synced, a power cut can bring back the old list, or no
+    // file at all after a first save.
+    if (!syncfolder(QFileInfo(m_fileName).absolutePath()))
         fail();
 }

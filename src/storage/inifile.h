@@ -12,8 +12,8 @@
 // change are written back as they were.
 class IniFile {
 public:
-    // Reads the file when there is one. A file that cannot be read is taken
-    // as empty, like a missing one: reading never fails.
+    // Reads the file when there is one; a missing file is an empty one. A
+    // file that is there but cannot be read throws AppError naming it.
     explicit IniFile(QString fileName);
     // The same, with the file's bytes given.
     IniFile(QString fileName, QByteArrayView content);
@@ -27,19 +27,25 @@ public:
     // The key names of a section, in file order.
     QStringList ReadSection(const QString &section) const;
 
-    // Removes every section of that name with all its lines.
+    // Removes the section of that name that reads see, with all its lines.
+    // A later section of the same name is seen by no read and so, like any
+    // section the program does not use, kept as it was.
     void EraseSection(const QString &section);
     // A key that exists gets its new value in place; a new key goes after the
-    // last line of its section; a new section goes at the end of the file.
+    // last line of its section; a new section goes at the end of the file,
+    // but ahead of the first section that repeats an earlier name, so that
+    // reads find the new section before any repeat of its name.
     void WriteString(const QString &section, const QString &key, const QString &value);
     void WriteInteger(const QString &section, const QString &key, qint32 value);
 
     // The whole file as it would be written: UTF-8 without a byte-order mark.
     QByteArray content() const;
     // Writes the file through a temporary file in the same folder that
-    // replaces the old one only once it is complete and on disk, creating the
+    // replaces the old one only once it is complete and on disk (the folder
+    // synced after the rename, so the new entry is on disk too), creating the
     // folder when it is missing. Throws AppError "Unable to write to <file>"
-    // when any step fails; the old file then stays as it was.
+    // when any step fails: before the rename, the old file then stays as it
+    // was; a folder that cannot be synced after it is reported all the same.
     void commit() const;
 
 private:
@@ -50,6 +56,7 @@ private:
     };
     struct Section {
         bool hasHeader = false; // false only for the lines before the first section
+        bool repeat = false;    // an earlier section has the same name: no read sees it
         QString name;
         Line header;
         QList<Line> body;     // up to its last line that is not blank
@@ -68,6 +75,6 @@ private:
 
     QString m_fileName;
     QList<Section> m_sections;                 // m_sections[0] holds the lines before any section
-    QHash<QString, qsizetype> m_sectionByName; // folded name -> first section of that name
+    QHash<QString, qsizetype> m_sectionByName; // folded name -> the section of that name reads see
     LineEnd m_lineEnd = LineEnd::None;         // for new lines: the file's own, else LF
 };

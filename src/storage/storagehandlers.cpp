@@ -6,12 +6,17 @@
 #include "snippets/submenuentry.h"
 #include "storage/inifile.h"
 #include "storage/listfile.h"
+#include "storage/savegate.h"
 #include "tray/minimizeevent.h"
 
 void TForm1::LoadList1Click(QObject * /*Sender*/) {
     setminimizeevent(this, &TForm1::minimize1);
-    clearsnippets();
+    // Read before the list is emptied: a file that cannot be read leaves
+    // the list on screen as it was, and no save may replace the file.
+    notelistfileload(false);
     const QStringList snippets = readsnippets(IniFile(listfilepath()));
+    notelistfileload(true);
+    clearsnippets();
     const SubmenuEntry::Batch batch(AddtoClipboard1);
     for (const QString &snippet : snippets)
         appendsnippet(snippet);
@@ -22,7 +27,9 @@ void TForm1::SaveList1Click(QObject * /*Sender*/) {
     snippets.reserve(listbox->count());
     for (int i = 0; i < listbox->count(); ++i)
         snippets.append(listbox->item(i)->text());
-    IniFile ini(listfilepath());
+    const QString fileName = listfilepath();
+    checklistfilesave(fileName);
+    IniFile ini(fileName);
     writesnippets(ini, snippets);
     ini.commit();
 }

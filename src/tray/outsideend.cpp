@@ -19,6 +19,13 @@ bool sessionmayend(TForm1 *form) {
 }
 
 void endonsignal(TForm1 *form) {
+    // While an error box shows (a failed exit save's, say), the window is
+    // still inside the close that failed, and a close now would be dropped.
+    // The user has asked to end: ask again once the box has closed.
+    if (Application::errorBoxOpen()) {
+        Application::afterErrorBox([] { endonsignal(Form1); });
+        return;
+    }
     if (!form) {
         endprogram(); // nothing is loaded yet, so nothing can be lost
         return;

@@ -73,11 +73,18 @@ private Q_SLOTS:
         QCOMPARE(ini.ReadInteger("b", "Y", 0), -4);
     }
 
-    void eraseRemovesEverySectionOfThatName() {
+    // A repeat of a name is read by no one, so erasing the name must not
+    // erase it (nor make it readable), and a new section of that name goes
+    // ahead of it.
+    void eraseKeepsRepeatsOfTheName() {
         IniFile ini(QString(), QByteArrayView("[t]\nk=1\n[u]\nk=2\n[T]\nk=3\n"));
         ini.EraseSection("t");
-        QCOMPARE(ini.content(), QByteArray("[u]\nk=2\n"));
+        QCOMPARE(ini.content(), QByteArray("[u]\nk=2\n[T]\nk=3\n"));
         QCOMPARE(ini.ReadString("t", "k", "none"), QStringLiteral("none"));
+        QCOMPARE(ini.ReadSection("t"), QStringList());
+        ini.WriteString("t", "k", "4");
+        QCOMPARE(ini.content(), QByteArray("[u]\nk=2\n[t]\nk=4\n[T]\nk=3\n"));
+        QCOMPARE(ini.ReadString("t", "k", "none"), QStringLiteral("4"));
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <ctime>
 #include <memory>
@@ -19,6 +20,9 @@ namespace {
 constexpr int kStartMs = 5000;
 constexpr int kEndMs = 8000;
 constexpr int kCrowd = 10;
+constexpr int kFloodFiles = 64; // the holder's descriptor limit
+constexpr int kFlood = 4 * kFloodFiles;
+constexpr int kFloodConnectMs = 100;
 constexpr time_t kLongAgoSeconds = 30 * 24 * 3600;
 const QString kKey = QStringLiteral("quillnest-_0-0123456789abcdef");
 
@@ -79,6 +83,35 @@ private Q_SLOTS:
         QVERIFY(second.endedCleanly());
         QCOMPARE(first.line(), QByteArray("come-forward"));
         QCOMPARE(first.process->state(), QProcess::Running);
+    }
+
+    // More connections than the holder has descriptors (the peer check
+    // passes, as the flood is the same user's) must not close its socket.
+    void floodLeavesTheSocketListening() {
+        const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+        QVERIFY2(!prlimit.isEmpty(), "prlimit is not installed");
+        Probe first;
+        first.process->setProgram(prlimit);
+        first.process->setArguments({QStringLiteral("--nofile=%1").arg(kFloodFiles),
+                                     QStringLiteral("--"), QStringLiteral(INSTANCE_PROBE), path(),
+                                     kKey});
+        first.process->start();
+        QCOMPARE(first.line(), QByteArray("only"));
+
+        const QString socketPath = folder->filePath(kKey + QStringLiteral(".sock"));
+        std::vector<std::unique_ptr<QLocalSocket>> flood;
+        for (int i = 0; i < kFlood; ++i) {
+            auto socket = std::make_unique<QLocalSocket>();
+            socket->connectToServer(socketPath);
+            socket->waitForConnected(kFloodConnectMs);
+            flood.push_back(std::move(socket));
+        }
+
+        Probe second;
+        second.start(path());
+        QCOMPARE(second.line(), QByteArray("another"));
+        QCOMPARE(second.line(), QByteArray("sent"));
+        QCOMPARE(first.line(), QByteArray("come-forward"));
     }
 
     void otherKeyRunsBeside() {

@@ -114,6 +114,10 @@ private Q_SLOTS:
             << "first-wins.ini" << QStringList{"first zero", ""};
         QTest::newRow("sections the program does not use")
             << "other-section.ini" << QStringList{"snippet"};
+        QTest::newRow("repeated sections: the first of each counts")
+            << "duplicate-sections.ini" << QStringList{"seen", "also seen"};
+        QTest::newRow("empty text section above the real one")
+            << "empty-text-above.ini" << QStringList{"", ""};
         QTest::newRow("last line without a line end")
             << "no-final-line-end.ini" << QStringList{"a", "no line end"};
     }
@@ -165,6 +169,16 @@ private Q_SLOTS:
             << fixture("other-section.ini") << QStringList{"new"}
             << QByteArray("[window]\nleft = 10 ; kept as written\n\n[later]\nkey=value\n"
                           "[numlines]\nvalue=0\n[text]\n0=new\n");
+        // What no load has read is never erased: ours go ahead of the repeats.
+        QTest::newRow("repeated sections kept as they were, after ours")
+            << fixture("duplicate-sections.ini") << QStringList{"seen", "new"}
+            << QByteArray("; edited by hand: the list pasted twice\n[numlines]\nvalue=1\n[text]\n"
+                          "0=seen\n1=new\n[Text]\n0=never shown\n1=nor this\n[numlines]\n"
+                          "value=5\n[other]\nkey=value\n");
+        QTest::newRow("empty text section above the real one")
+            << fixture("empty-text-above.ini") << QStringList{"x"}
+            << QByteArray("[numlines]\nvalue=0\n[text]\n0=x\n[text]\n0=real first\n"
+                          "1=real second\n");
         QTest::newRow("Windows-1252 file comes back as UTF-8 with its own line ends")
             << QByteArray("[other]\r\nname=Andr\xe9\r\n") << QStringList{"é"}
             << QByteArray("[other]\r\nname=Andr\xc3\xa9\r\n[numlines]\r\nvalue=0\r\n"
@@ -190,6 +204,9 @@ private Q_SLOTS:
         save();
 
         QCOMPARE(FormFixture::readListFile(), after);
+        QCOMPARE(f.lines(), snippets);
+        // The next load reads what was saved.
+        load();
         QCOMPARE(f.lines(), snippets);
     }
 

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@ Q_DECLARE_METATYPE(FolderVerdict)
 namespace {
 constexpr uid_t kMe = 1000;
 constexpr uid_t kSomeoneElse = 1001;
+constexpr uid_t kNobody = 65534; // a real second user for the attack
 
 FolderFacts folder(uid_t owner, mode_t mode) {
     return FolderFacts{true, true, owner, mode};
@@ -143,33 +146,52 @@ private Q_SLOTS:
         QCOMPARE(privatefolder(), fallback); // and found again as it stands
     }
 
-    // Another user may plant the fallback folder before us; we must not use it.
-    void plantedFallbackRefused_data() {
+    // Another user may plant the fallback folder before us; we must not use
+    // it, nor run unguarded: the cache folder in our home stands in.
+    void plantedFallbackPassedOver_data() {
         QTest::addColumn<QString>("plant");
         QTest::newRow("open to all") << "open";
-        QTest::newRow("owned by another") << "owner";
+        QTest::newRow("made first by another user") << "owner";
         QTest::newRow("link to a private folder") << "link";
         QTest::newRow("a file") << "file";
     }
-    void plantedFallbackRefused() {
+    void plantedFallbackPassedOver() {
         QFETCH(QString, plant);
         const QByteArray path = QFile::encodeName(fallback);
         if (plant == QLatin1String("open")) {
             QVERIFY(::mkdir(path.constData(), 0700) == 0);
             QVERIFY(::chmod(path.constData(), 0777) == 0);
         } else if (plant == QLatin1String("owner")) {
-            QVERIFY(::mkdir(path.constData(), 0700) == 0);
-            if (::chown(path.constData(), ::geteuid() + 1, ::getegid()) != 0)
-                QSKIP("changing a folder's owner needs root");
+            // The attack itself, by a second user in the shared temporary folder.
+            const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+            QVERIFY2(!setpriv.isEmpty(), "setpriv is not installed");
+            QVERIFY(::chmod(QFile::encodeName(scratch.path()).constData(), 0755) == 0);
+            QVERIFY(::chmod(QFile::encodeName(temp).constData(), 01777) == 0);
+            QCOMPARE(
+                QProcess::execute(setpriv, {QStringLiteral("--reuid=%1").arg(kNobody),
+                                            QStringLiteral("--regid=%1").arg(kNobody),
+                                            QStringLiteral("--clear-groups"), QStringLiteral("--"),
+                                            QStringLiteral("mkdir"), QStringLiteral("-m"),
+                                            QStringLiteral("0700"), fallback}),
+                0);
+            QCOMPARE(folderfacts(fallback).owner, kNobody);
         } else if (plant == QLatin1String("link")) {
             QVERIFY(QFile::link(runtime, fallback));
         } else {
             QFile file(fallback);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
+        const QString cache = scratch.filePath(QStringLiteral("cache/deeper"));
         const ScopedEnv xdg("XDG_RUNTIME_DIR", QByteArray());
         const ScopedEnv tmp("TMPDIR", QFile::encodeName(temp));
-        QCOMPARE(privatefolder(), QString());
+        const ScopedEnv cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache));
+        const QString inCache = cache + QStringLiteral("/quillnest");
+
+        QCOMPARE(privatefolder(), inCache);
+        QCOMPARE(modeOf(inCache), mode_t(0700));
+        QCOMPARE(modeOf(cache), mode_t(0700));
+        QCOMPARE(privatefolder(), inCache); // every copy meets there
+        QDir(scratch.filePath(QStringLiteral("cache"))).removeRecursively();
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 
 namespace {
 enum class AddBy { Button, Enter, ShiftEnter, CtrlEnter, KeypadEnter };
@@ -50,6 +51,27 @@ class TestSnippets : public QObject {
 private Q_SLOTS:
     void init() { f.open(); }
     void cleanup() { f.close(); }
+
+    // A 10 MB snippet is laid out as its first few thousand characters, as
+    // cheap to draw as a long line, while a click still copies all of it.
+    void hugeSnippetDrawsItsStartOnly() {
+        const qsizetype shown = SnippetListBox::kShownCharacters;
+        const QString huge(10 * 1024 * 1024, u'x');
+        f.form->appendsnippet(QString(shown, u'x'));
+        f.form->appendsnippet(huge);
+        auto *list = f.form->listbox;
+        const auto width = [list](int row) {
+            QStyleOptionViewItem option;
+            option.initFrom(list->viewport());
+            return list->itemDelegate()->sizeHint(option, list->model()->index(row, 0)).width();
+        };
+        QCOMPARE(width(1), width(0));
+        QVERIFY(!list->viewport()->grab().isNull());
+
+        f.clickLine(1);
+        QCOMPARE(FormFixture::clipboard().size(), huge.size());
+        QCOMPARE(list->item(1)->text(), huge);
+    }
 
     void add_data() {
         QTest::addColumn<AddBy>("how");

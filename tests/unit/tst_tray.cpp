@@ -400,6 +400,39 @@ private Q_SLOTS:
         QVERIFY(exitrequested);
     }
 
+    // A second SIGTERM while the box of a failed exit save is open is not
+    // lost: once the box closes, the program tries to end again.
+    void signalDuringErrorBoxIsRetried() {
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", configHome); });
+        QFile blocker(scratch.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY(qputenv("XDG_CONFIG_HOME",
+                        scratch.filePath(QStringLiteral("blocker/config")).toLocal8Bit()));
+        f.add(QStringLiteral("keep me"));
+        hideToTray();
+
+        int boxes = 0;
+        const Application::ErrorPresenter::Override box(Application::errorPresenter(),
+                                                        [&](const QString &, const QString &) {
+                                                            ++boxes;
+                                                            // While the box is open the user makes
+                                                            // the file writable, and a second
+                                                            // SIGTERM arrives and is served by the
+                                                            // box's event loop.
+                                                            blocker.remove();
+                                                            QCOMPARE(std::raise(SIGTERM), 0);
+                                                            QTest::qWait(200);
+                                                        });
+        QCOMPARE(std::raise(SIGTERM), 0);
+        QTRY_COMPARE(ends, 1);
+        QCOMPARE(boxes, 1);
+        QVERIFY(FormFixture::readListFile().contains("0=keep me\n"));
+    }
+
     void toolTipIsCut_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");

@@ -1,0 +1,31 @@
+#include "storage/savegate.h"
+
+#include "app/apperror.h"
+
+#include <QFile>
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+// False from a load that could not read the list file until one that could.
+bool g_lastLoadRead = true;
+} // namespace
+
+void notelistfileload(bool read) {
+    g_lastLoadRead = read;
+}
+
+void checklistfilesave(const QString &fileName) {
+    if (g_lastLoadRead)
+        return;
+    // Once the unread file is gone (moved away by the user), nothing unseen
+    // can be lost.
+    struct stat info {};
+    if (::lstat(QFile::encodeName(fileName).constData(), &info) != 0 &&
+        (errno == ENOENT || errno == ENOTDIR))
+        return;
+    throw AppError(
+        QStringLiteral("Unable to write to %1: it could not be read, and a save would replace "
+                       "the list it holds. Load the list once the file can be read")
+            .arg(fileName));
+}
