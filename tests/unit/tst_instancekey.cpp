@@ -1,5 +1,6 @@
 #include "instance/instancekey.h"
 #include "instance/instancemessage.h"
+#include "scopedenv.h"
 #include "testmain.h"
 
 #include <QRegularExpression>
@@ -98,14 +99,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, variable);
         QFETCH(QByteArray, value);
         QFETCH(QString, display);
-        const QByteArray saved = qgetenv(variable.constData());
-        if (value.isNull())
-            qunsetenv(variable.constData());
-        else
-            qputenv(variable.constData(), value);
-        const QString found = ::currentdisplay(platform);
-        qputenv(variable.constData(), saved);
-        QCOMPARE(found, display);
+        const ScopedEnv set(variable.constData(), value);
+        QCOMPARE(::currentdisplay(platform), display);
     }
 
     // Copies of different versions meet on the socket: the bytes are a contract.

@@ -1,15 +1,15 @@
 // The list file through the window: what a file loads as, what a save
 // writes, and that a save either completes or leaves the old file alone.
 
+#include "blockedconfig.h"
 #include "errorrecorder.h"
 #include "formfixture.h"
 #include "testmain.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QScopeGuard>
-#include <QTemporaryDir>
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -242,14 +242,10 @@ private Q_SLOTS:
     }
     void failedSave() {
         QFETCH(Blocker, blocker);
-        QTemporaryDir scratch;
-        QVERIFY(scratch.isValid());
-        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
-        const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", configHome); });
+        std::optional<BlockedConfigFolder> blocked;
         if (blocker == Blocker::FolderIsAFile) {
-            QFile plain(scratch.filePath("plain"));
-            QVERIFY(plain.open(QIODevice::WriteOnly));
-            QVERIFY(qputenv("XDG_CONFIG_HOME", scratch.filePath("plain/config").toLocal8Bit()));
+            blocked.emplace();
+            QVERIFY(blocked->isValid());
         }
         const QByteArray old = fixture("windows-crlf.ini");
         if (blocker == Blocker::DiskFull)

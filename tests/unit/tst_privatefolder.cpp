@@ -1,4 +1,5 @@
 #include "instance/privatefolder.h"
+#include "scopedenv.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -20,33 +21,6 @@ constexpr uid_t kNobody = 65534; // a real second user for the attack
 FolderFacts folder(uid_t owner, mode_t mode) {
     return FolderFacts{true, true, owner, mode};
 }
-
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const QByteArray &value)
-        : m_name(name)
-        , m_had(qEnvironmentVariableIsSet(name))
-        , m_saved(qgetenv(name)) {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnv() {
-        if (m_had)
-            qputenv(m_name, m_saved);
-        else
-            qunsetenv(m_name);
-    }
-    ScopedEnv(const ScopedEnv &) = delete;
-    ScopedEnv &operator=(const ScopedEnv &) = delete;
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_saved;
-};
 
 mode_t modeOf(const QString &path) {
     return folderfacts(path).mode;

@@ -1,3 +1,4 @@
+#include "blockedconfig.h"
 #include "errorrecorder.h"
 #include "formfixture.h"
 #include "testmain.h"
@@ -12,11 +13,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
 #include <optional>
@@ -334,16 +333,8 @@ private Q_SLOTS:
     void failedSaveIsRetried() {
         QFETCH(bool, inTray);
         QFETCH(Request, retry);
-        // A regular file where the configuration folder should be.
-        QTemporaryDir scratch;
-        QVERIFY(scratch.isValid());
-        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
-        const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", configHome); });
-        QFile blocker(scratch.filePath(QStringLiteral("blocker")));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        QVERIFY(qputenv("XDG_CONFIG_HOME",
-                        scratch.filePath(QStringLiteral("blocker/config")).toLocal8Bit()));
+        const BlockedConfigFolder blocked;
+        QVERIFY(blocked.isValid());
         f.add(QStringLiteral("keep me"));
         if (inTray)
             hideToTray();
@@ -368,7 +359,7 @@ private Q_SLOTS:
             QVERIFY(f.form->isMinimized());
 
         // Once the file can be written, the next request saves and ends.
-        QVERIFY(blocker.remove());
+        QVERIFY(blocked.unblock());
         if (retry == Request::Minimize)
             f.form->showNormal(); // to minimize it once more
         QVERIFY(send(retry));
@@ -403,15 +394,8 @@ private Q_SLOTS:
     // A second SIGTERM while the box of a failed exit save is open is not
     // lost: once the box closes, the program tries to end again.
     void signalDuringErrorBoxIsRetried() {
-        QTemporaryDir scratch;
-        QVERIFY(scratch.isValid());
-        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
-        const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", configHome); });
-        QFile blocker(scratch.filePath(QStringLiteral("blocker")));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        QVERIFY(qputenv("XDG_CONFIG_HOME",
-                        scratch.filePath(QStringLiteral("blocker/config")).toLocal8Bit()));
+        const BlockedConfigFolder blocked;
+        QVERIFY(blocked.isValid());
         f.add(QStringLiteral("keep me"));
         hideToTray();
 
@@ -423,7 +407,7 @@ private Q_SLOTS:
                                                             // the file writable, and a second
                                                             // SIGTERM arrives and is served by the
                                                             // box's event loop.
-                                                            blocker.remove();
+                                                            blocked.unblock();
                                                             QCOMPARE(std::raise(SIGTERM), 0);
                                                             QTest::qWait(200);
                                                         });
