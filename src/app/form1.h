@@ -115,5 +115,6 @@ private:
     void placeAtCentre();
 };
 
-// The one main window, set before its construction runs.
+// The one main window, set as soon as its construction starts, before any
+// component is made.
 extern TForm1 *Form1;

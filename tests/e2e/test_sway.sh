@@ -96,8 +96,4 @@ xdotool mousemove $((out_w / 2)) $((out_h / 2))
 xdotool type --delay 5 "added before SIGTERM"
 xdotool key Return
 hide
-kill -TERM "$E2E_APP_PID"
-status=0
-wait "$E2E_APP_PID" || status=$?
-e2e_expect_eq "exit code after SIGTERM" 0 "$status"
-grep -qx "2=added before SIGTERM" "$listfile" || e2e_fail "SIGTERM did not save: $(cat "$listfile")"
+e2e_expect_sigterm_saves "2=added before SIGTERM"

@@ -118,11 +118,7 @@ xdotool windowactivate --sync "$win"
 xdotool type --delay 5 "added before SIGTERM"
 xdotool key Return
 sleep 0.3
-kill -TERM "$E2E_APP_PID"
-status=0
-wait "$E2E_APP_PID" || status=$?
-e2e_expect_eq "exit code after SIGTERM" 0 "$status"
-grep -qx "1=added before SIGTERM" "$listfile" || e2e_fail "SIGTERM did not save: $(cat "$listfile")"
+e2e_expect_sigterm_saves "1=added before SIGTERM"
 
 # A save that fails: the error box shows, the program stays hidden in the
 # tray after the box is closed, and once the file can be written the next

@@ -106,9 +106,5 @@ xdotool windowactivate --sync "$win"
 xdotool type --delay 5 "added before SIGTERM"
 xdotool key Return
 hide close
-kill -TERM "$E2E_APP_PID"
-status=0
-wait "$E2E_APP_PID" || status=$?
-e2e_expect_eq "exit code after SIGTERM" 0 "$status"
-grep -qx "2=added before SIGTERM" "$listfile" || e2e_fail "SIGTERM did not save: $(cat "$listfile")"
+e2e_expect_sigterm_saves "2=added before SIGTERM"
 e2e_expect_tray_icons 0 >/dev/null

@@ -276,17 +276,34 @@ e2e_tray_icons() {
 
 # Waits until exactly N icons of the pattern are docked; prints the first.
 e2e_expect_tray_icons() {
-    local count=$1 pattern=${2:-Quillnest} deadline=$((SECONDS + E2E_TIMEOUT)) ids n
+    e2e_expect_lines "tray icon(s) of '${2:-Quillnest}'" "$1" e2e_tray_icons "${2:-Quillnest}"
+}
+
+# Waits until a command prints exactly COUNT lines; prints the first. WHAT
+# names them in the failure.
+e2e_expect_lines() {
+    local what=$1 count=$2 deadline=$((SECONDS + E2E_TIMEOUT)) lines n
+    shift 2
     while :; do
-        ids=$(e2e_tray_icons "$pattern")
-        n=$(grep -c . <<<"$ids" || true)
+        lines=$("$@" || true)
+        n=$(grep -c . <<<"$lines" || true)
         if [ "$n" -eq "$count" ]; then
-            head -n1 <<<"$ids"
+            head -n1 <<<"$lines"
             return 0
         fi
-        ((SECONDS < deadline)) || e2e_fail "expected $count tray icon(s) of '$pattern', found $n"
+        ((SECONDS < deadline)) || e2e_fail "expected $count $what, found $n"
         sleep 0.1
     done
+}
+
+# Sends SIGTERM to the program under test and expects it to end with exit
+# code 0 having saved: the list file then holds the line given.
+e2e_expect_sigterm_saves() {
+    local line=$1 file=$XDG_CONFIG_HOME/Quillnest.ini status=0
+    kill -TERM "$E2E_APP_PID"
+    wait "$E2E_APP_PID" || status=$?
+    e2e_expect_eq "exit code after SIGTERM" 0 "$status"
+    grep -qx "$line" "$file" || e2e_fail "SIGTERM did not save: $(cat "$file")"
 }
 
 # Clicks the middle of a window with a button (1 left, 2 middle, 3 right);

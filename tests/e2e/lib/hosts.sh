@@ -59,19 +59,7 @@ e2e_sni_items() {
 }
 
 # Waits until exactly N items are registered; prints the first.
-e2e_expect_sni_items() {
-    local count=$1 deadline=$((SECONDS + E2E_TIMEOUT)) items n
-    while :; do
-        items=$(e2e_sni_items || true)
-        n=$(grep -c . <<<"$items" || true)
-        if [ "$n" -eq "$count" ]; then
-            head -n1 <<<"$items"
-            return 0
-        fi
-        ((SECONDS < deadline)) || e2e_fail "expected $count StatusNotifierItem(s), found $n"
-        sleep 0.1
-    done
-}
+e2e_expect_sni_items() { e2e_expect_lines "StatusNotifierItem(s)" "$1" e2e_sni_items; }
 
 # --- Wayland ---------------------------------------------------------------------
 
