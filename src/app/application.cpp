@@ -1,8 +1,7 @@
 #include "app/application.h"
 
-#include "app/apperror.h"
-#include "app/modalbox.h"
-#include "tray/outsideend.h"
+#include "common/apperror.h"
+#include "common/modalbox.h"
 
 #include <QMessageBox>
 #include <QScopeGuard>
@@ -29,7 +28,6 @@ Application::Application(int &argc, char **argv)
     // closing a dialog while it is hidden may end it.
     setQuitOnLastWindowClosed(false);
     QCoreApplication::setQuitLockEnabled(false);
-    watchoutsideend(this);
 
     // Under a limit on file sizes (ulimit -f, some sandboxes) a save that
     // grows past it would get SIGXFSZ and kill the program, the list

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/seam.h"
+#include "common/seam.h"
 
 #include <QApplication>
 #include <QString>

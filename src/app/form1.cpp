@@ -1,7 +1,7 @@
 #include "app/form1.h"
 
 #include "app/application.h"
-#include "app/screencentre.h"
+#include "common/screencentre.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 
 #include "app/form1.h"
 
-#include "app/appicon.h"
+#include "common/appicon.h"
 #include "help/aboutbox.h"
 #include "help/helplinks.h"
 #include "help/urllabel.h"

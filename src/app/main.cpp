@@ -4,6 +4,7 @@
 #include "instance/instancekey.h"
 #include "instance/instancelock.h"
 #include "instance/privatefolder.h"
+#include "lifecycle/outsideend.h"
 #include "snippets/clipboardhandover.h"
 #include "snippets/clipboardkeeper.h"
 
@@ -22,6 +23,9 @@ int main(int argc, char **argv) {
         return runclipboardkeeper(argc, argv);
 
     Application app(argc, argv);
+    // From here on a logout, or a signal such as SIGTERM, ends the program
+    // the way "Save and Exit" does, once there is a list to save.
+    watchoutsideend(&app);
 
     // Taken before the main window exists: a second copy must end before it
     // shows anything or reads the list file.

@@ -1,6 +1,6 @@
 #include "help/aboutbox.h"
 
-#include "app/screencentre.h"
+#include "common/screencentre.h"
 
 #include "help/aboutdialog.h"
 #include "help/explode.h"

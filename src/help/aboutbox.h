@@ -2,7 +2,7 @@
 
 #include "help/systeminfo.h"
 
-#include "app/seam.h"
+#include "common/seam.h"
 
 #include <QObject>
 #include <QString>

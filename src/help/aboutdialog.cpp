@@ -1,7 +1,7 @@
 #include "help/aboutdialog.h"
 
-#include "app/appicon.h"
-#include "app/modalbox.h"
+#include "common/appicon.h"
+#include "common/modalbox.h"
 #include "help/aboutbox.h"
 #include "help/urllabel.h"
 

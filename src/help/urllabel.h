@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QString>
 
-#include "app/seam.h"
+#include "common/seam.h"
 
 class QUrl;
 

@@ -1,7 +1,7 @@
 #include "instance/comeforward.h"
 
 #include "app/form1.h"
-#include "app/modalbox.h"
+#include "common/modalbox.h"
 
 #include <QGuiApplication>
 #include <QTimer>

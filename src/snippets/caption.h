@@ -7,9 +7,6 @@
 // points, so a cut never splits a surrogate pair.
 QString displayform(const QString &snippet);
 
-// The first `count` characters (code points) of a text, or all of it.
-QString firstcharacters(const QString &text, qsizetype count);
-
 // The text to give a QAction so that the menu shows `caption` as it stands:
 // '&' would otherwise mark a mnemonic and a tab would start a shortcut column.
 QString menuitemtext(const QString &caption);

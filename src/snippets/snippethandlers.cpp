@@ -1,7 +1,7 @@
 // The snippet list and its mirror in the tray submenu. The list box is the one
 // store of snippets; sub-entry k of "Add to Clipboard" always shows line k.
 
-#include "app/apperror.h"
+#include "common/apperror.h"
 #include "app/application.h"
 #include "app/form1.h"
 #include "app/keydown.h"

@@ -1,6 +1,6 @@
 #include "snippets/snippetlistbox.h"
 
-#include "snippets/caption.h"
+#include "common/firstcharacters.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "storage/filebytes.h"
 
-#include "app/apperror.h"
+#include "common/apperror.h"
 
 #include <QFile>
 #include <cerrno>

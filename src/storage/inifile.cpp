@@ -1,6 +1,6 @@
 #include "storage/inifile.h"
 
-#include "app/apperror.h"
+#include "common/apperror.h"
 #include "storage/filebytes.h"
 #include "storage/profiletext.h"
 

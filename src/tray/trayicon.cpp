@@ -1,6 +1,6 @@
 #include "tray/trayicon.h"
 
-#include "snippets/caption.h"
+#include "common/firstcharacters.h"
 #include "tray/traymenu.h"
 
 #include <QAction>

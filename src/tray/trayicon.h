@@ -6,7 +6,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include "app/seam.h"
+#include "common/seam.h"
 
 class QMenu;
 

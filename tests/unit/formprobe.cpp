@@ -10,9 +10,10 @@
 
 #include "app/application.h"
 #include "app/form1.h"
+#include "lifecycle/outsideend.h"
+#include "lifecycle/programend.h"
 #include "snippets/snippetlistbox.h"
 #include "storage/listfile.h"
-#include "tray/programend.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -34,6 +35,7 @@ void say(const QString &line) {
 
 int main(int argc, char **argv) {
     Application app(argc, argv);
+    watchoutsideend(&app); // as the program does: signals end it as "Save and Exit"
     bool ended = false;
     const Application::ErrorPresenter::Override printed(
         Application::errorPresenter(), [](const QString & /*title*/, const QString &text) {

@@ -3,7 +3,7 @@
 #include "instance/instancelock.h"
 #include "testmain.h"
 
-#include "app/modalbox.h"
+#include "common/modalbox.h"
 #include "tray/trayicon.h"
 
 #include <QDialog>

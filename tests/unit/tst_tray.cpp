@@ -3,9 +3,9 @@
 #include "formfixture.h"
 #include "testmain.h"
 
-#include "tray/outsideend.h"
-#include "tray/programend.h"
-#include "tray/terminationsignals.h"
+#include "lifecycle/outsideend.h"
+#include "lifecycle/programend.h"
+#include "lifecycle/terminationsignals.h"
 #include "tray/trayicon.h"
 
 #include "storage/listfile.h"

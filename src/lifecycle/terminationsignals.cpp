@@ -1,4 +1,4 @@
-#include "tray/terminationsignals.h"
+#include "lifecycle/terminationsignals.h"
 
 #include <QSocketNotifier>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/seam.h"
+#include "common/seam.h"
 
 // Ends the program with exit code 0 once control returns to the event loop:
 // every running loop, a modal dialog's among them, stops, and main() returns.

@@ -1,9 +1,9 @@
-#include "tray/outsideend.h"
+#include "lifecycle/outsideend.h"
 
 #include "app/application.h"
 #include "app/form1.h"
-#include "tray/programend.h"
-#include "tray/terminationsignals.h"
+#include "lifecycle/programend.h"
+#include "lifecycle/terminationsignals.h"
 
 #include <QEvent>
 #include <QGuiApplication>

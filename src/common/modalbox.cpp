@@ -1,4 +1,4 @@
-#include "app/modalbox.h"
+#include "common/modalbox.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "app/appicon.h"
+#include "common/appicon.h"
 
 #include <QIconEngine>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "tray/programend.h"
+#include "lifecycle/programend.h"
 
 #include <QCoreApplication>
 

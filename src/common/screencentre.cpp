@@ -1,4 +1,4 @@
-#include "app/screencentre.h"
+#include "common/screencentre.h"
 
 #include <QGuiApplication>
 #include <QScreen>
