@@ -13,13 +13,7 @@ e2e_require pgrep python3
 
 e2e_primary() { xclip -o -selection primary 2>/dev/null || true; }
 
-expect_primary() {
-    local expected=$1 deadline=$((SECONDS + E2E_TIMEOUT))
-    until [ "$(e2e_primary)" = "$expected" ]; do
-        ((SECONDS < deadline)) || e2e_fail "PRIMARY: expected '$expected', got '$(e2e_primary)'"
-        sleep 0.1
-    done
-}
+expect_primary() { e2e_expect_output PRIMARY "$1" e2e_primary; }
 
 listfile=$XDG_CONFIG_HOME/Quillnest.ini
 printf '[numlines]\nvalue=-1\n' >"$listfile"

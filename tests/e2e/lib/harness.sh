@@ -163,14 +163,19 @@ e2e_expect_eq() {
     [ "$actual" = "$expected" ] || e2e_fail "$what: expected '$expected', got '$actual'"
 }
 
-# Waits until the clipboard holds the expected text.
-e2e_expect_clipboard() {
-    local expected=$1 deadline=$((SECONDS + E2E_TIMEOUT))
-    until [ "$(e2e_clipboard)" = "$expected" ]; do
-        ((SECONDS < deadline)) || e2e_fail "clipboard: expected '$expected', got '$(e2e_clipboard)'"
+# Waits until a command prints the expected text. WHAT names it in the
+# failure.
+e2e_expect_output() {
+    local what=$1 expected=$2 deadline=$((SECONDS + E2E_TIMEOUT))
+    shift 2
+    until [ "$("$@")" = "$expected" ]; do
+        ((SECONDS < deadline)) || e2e_fail "$what: expected '$expected', got '$("$@")'"
         sleep 0.1
     done
 }
+
+# Waits until the clipboard holds the expected text.
+e2e_expect_clipboard() { e2e_expect_output clipboard "$1" e2e_clipboard; }
 
 # The window's client area on the screen, as X Y WIDTH HEIGHT.
 e2e_client_geometry() {

@@ -159,13 +159,7 @@ e2e_wl_click_in() {
 
 e2e_wl_clipboard() { wl-paste --no-newline 2>/dev/null || true; }
 
-e2e_wl_expect_clipboard() {
-    local expected=$1 deadline=$((SECONDS + E2E_TIMEOUT))
-    until [ "$(e2e_wl_clipboard)" = "$expected" ]; do
-        ((SECONDS < deadline)) || e2e_fail "clipboard: expected '$expected', got '$(e2e_wl_clipboard)'"
-        sleep 0.2
-    done
-}
+e2e_wl_expect_clipboard() { e2e_expect_output clipboard "$1" e2e_wl_clipboard; }
 
 # --- Menus on X11, whoever draws them ----------------------------------------------
 
