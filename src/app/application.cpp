@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "common/apperror.h"
+#include "common/logging.h"
 #include "common/modalbox.h"
 
 #include <QMessageBox>
@@ -37,7 +38,7 @@ Application::Application(int &argc, char **argv)
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     if (::sigaction(SIGXFSZ, &ignore, nullptr) == -1)
-        qWarning("sigaction(SIGXFSZ) failed: %s", std::strerror(errno));
+        qCWarning(quillnestlog, "sigaction(SIGXFSZ) failed: %s", std::strerror(errno));
 }
 
 QString Application::errorBoxText(const QString &message) {

@@ -1,5 +1,7 @@
 #include "instance/instancelock.h"
 
+#include "common/logging.h"
+
 #include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -14,7 +16,7 @@ constexpr int kWriteMs = 1000;
 
 InstanceLock::InstanceLock(const QString &folder, const QString &key) {
     if (folder.isEmpty()) {
-        qWarning("No private folder for the instance lock; running without one");
+        qCWarning(quillnestlog, "No private folder for the instance lock; running without one");
         return;
     }
     m_lockPath = folder + QLatin1Char('/') + key + QStringLiteral(".lock");
@@ -33,7 +35,8 @@ InstanceLock::InstanceLock(const QString &folder, const QString &key) {
         m_standing = Standing::Another;
         return;
     }
-    qWarning("Cannot make the instance lock %s; running without one", qPrintable(m_lockPath));
+    qCWarning(quillnestlog, "Cannot make the instance lock %s; running without one",
+              qPrintable(m_lockPath));
     m_lock.reset();
 }
 
@@ -50,8 +53,8 @@ void InstanceLock::listen() {
     // copy that died holding the lock.
     QLocalServer::removeServer(m_socketPath);
     if (!server->listen(m_socketPath)) {
-        qWarning("Cannot listen on %s: %s", qPrintable(m_socketPath),
-                 qPrintable(server->errorString()));
+        qCWarning(quillnestlog, "Cannot listen on %s: %s", qPrintable(m_socketPath),
+                  qPrintable(server->errorString()));
         return;
     }
     m_server = std::move(server);

@@ -1,5 +1,7 @@
 #include "lifecycle/terminationsignals.h"
 
+#include "common/logging.h"
+
 #include <QSocketNotifier>
 #include <QtGlobal>
 #include <cerrno>
@@ -29,19 +31,20 @@ void setHandler(int signalNumber, void (*handler)(int)) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     if (::sigaction(signalNumber, &action, nullptr) == -1)
-        qWarning("sigaction(%d) failed: %s", signalNumber, std::strerror(errno));
+        qCWarning(quillnestlog, "sigaction(%d) failed: %s", signalNumber, std::strerror(errno));
 }
 } // namespace
 
 TerminationSignals::TerminationSignals(QObject *parent)
     : QObject(parent) {
     if (g_pair[0] != -1) {
-        qWarning("termination signals are already being watched");
+        qCWarning(quillnestlog, "termination signals are already being watched");
         return;
     }
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pair) == -1) {
-        qWarning("socketpair failed: %s; termination signals keep their default action",
-                 std::strerror(errno));
+        qCWarning(quillnestlog,
+                  "socketpair failed: %s; termination signals keep their default action",
+                  std::strerror(errno));
         return;
     }
     m_notifier = new QSocketNotifier(g_pair[1], QSocketNotifier::Read, this);
