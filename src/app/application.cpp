@@ -18,7 +18,7 @@ Application::Application(int &argc, char **argv)
     // The name, not the display name: Qt would append a display name to every
     // window title, and the main window's caption must read exactly as designed.
     setApplicationName(QString::fromLatin1(kApplicationTitle));
-    setApplicationVersion(QStringLiteral("1.0"));
+    setApplicationVersion(QString::fromLatin1(kApplicationVersion));
     setDesktopFileName(QStringLiteral(QUILLNEST_APP_ID));
 
     // The program lives on in the tray: neither hiding the main window nor

@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/commandline.h"
 #include "app/form1.h"
 #include "instance/instanceguard.h"
 #include "instance/instancekey.h"
@@ -7,12 +8,19 @@
 #include "snippets/clipboardhandover.h"
 #include "snippets/clipboardkeeper.h"
 
+#include <QFileInfo>
+#include <QStringList>
 #include <chrono>
+#include <cstdio>
 
 namespace {
 // How long a second copy keeps trying to reach a running copy that may still
 // be starting.
 constexpr std::chrono::milliseconds kReachPatience{3000};
+
+void print(std::FILE *stream, const QString &text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -20,6 +28,32 @@ int main(int argc, char **argv) {
     // single-instance guard, and has no window or list file.
     if (isclipboardkeeper(argc, argv))
         return runclipboardkeeper(argc, argv);
+
+    // Read before the application object exists: the commands that only
+    // print must work without a display, and none of them may take the lock
+    // or touch the list file.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const QString programName = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
+    const CommandLine line = parsecommandline(arguments);
+    switch (line.command) {
+    case Command::Help:
+        print(stdout, usagetext(programName));
+        return kExitOk;
+    case Command::Version:
+        print(stdout, versiontext());
+        return kExitOk;
+    case Command::Invalid:
+        print(stderr, QStringLiteral("%1: %2\n").arg(programName, line.error));
+        print(stderr, usagetext(programName));
+        return kExitUsage;
+    case Command::Autostart:
+    case Command::Start:
+    case Command::Show:
+    case Command::Menu:
+        break;
+    }
 
     Application app(argc, argv);
 
