@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake g++ make pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev librsvg2-bin libxcb1-dev
+    cmake g++ make pkgconf qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev librsvg2-bin libxcb1-dev
     # run
     qt6-qpa-plugins fonts-liberation2
     # end-to-end tests: X server, window manager, tray host, drivers

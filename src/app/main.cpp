@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "app/commandline.h"
 #include "app/form1.h"
+#include "instance/activationtoken.h"
 #include "instance/instanceguard.h"
 #include "instance/instancekey.h"
 #include "instance/instancelock.h"
@@ -10,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 
@@ -55,6 +57,10 @@ int main(int argc, char **argv) {
         break;
     }
 
+    const QByteArray token = startingactivationtoken();
+    const InstanceRequest request =
+        line.command == Command::Menu ? InstanceRequest::OpenMenu : InstanceRequest::ComeForward;
+
     Application app(argc, argv);
 
     // Taken before the main window exists: a second copy must end before it
@@ -63,14 +69,20 @@ int main(int argc, char **argv) {
                             instancekey(QCoreApplication::applicationFilePath(),
                                         currentdisplay(QGuiApplication::platformName())));
     if (lock.standing() == InstanceLock::Standing::Another) {
-        lock.send(InstanceRequest::ComeForward, kReachPatience);
-        return 0;
+        lock.send(request, kReachPatience, token);
+        return kExitOk;
     }
 
     TForm1 form;
     if (lock.server())
         form.LMDOneInstance1->serve(lock.server());
     form.show();
+    // The first start with --menu opens the menu once the program runs,
+    // as a later start would ask it to.
+    if (request == InstanceRequest::OpenMenu)
+        QTimer::singleShot(0, &form, [&form] {
+            form.LMDOneInstance1->carryOut(InstanceMessage{InstanceRequest::OpenMenu, {}});
+        });
     const int exitCode = app.exec();
     // Every way the program ends (Save and Exit, SIGTERM, the session's end)
     // comes through here, with the list saved already.

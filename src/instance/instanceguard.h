@@ -20,6 +20,10 @@ public:
     // already and outlives this component.
     void serve(QLocalServer *server);
 
+    // Does what a request asks, as if it had come over the socket: a first
+    // start with --menu asks itself once it runs.
+    void carryOut(const InstanceMessage &message);
+
 Q_SIGNALS:
     // After the request has been carried out (or its handler has failed).
     void answered(InstanceRequest request);
@@ -27,7 +31,6 @@ Q_SIGNALS:
 private:
     void acceptPending();
     void read(QLocalSocket *socket);
-    void carryOut(InstanceRequest request);
 
     QLocalServer *m_server = nullptr;
 };
