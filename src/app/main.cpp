@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/autostart.h"
 #include "app/commandline.h"
 #include "app/form1.h"
 #include "instance/activationtoken.h"
@@ -50,7 +51,13 @@ int main(int argc, char **argv) {
         print(stderr, QStringLiteral("%1: %2\n").arg(programName, line.error));
         print(stderr, usagetext(programName));
         return kExitUsage;
-    case Command::Autostart:
+    case Command::Autostart: {
+        // The program's own file, links resolved: what runs now runs at login.
+        const AutostartOutcome outcome = setautostart(
+            line.autostart, QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+        print(outcome.done ? stdout : stderr, outcome.report + QLatin1Char('\n'));
+        return outcome.done ? kExitOk : kExitFailed;
+    }
     case Command::Start:
     case Command::Show:
     case Command::Menu:
