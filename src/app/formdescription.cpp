@@ -154,6 +154,8 @@ void TForm1::createMainPage() {
     listbox->setToolTip(
         lines("Click on a line here to Automatically copy that text\r\nto your clip "
               "board for easy pasting into other programs."));
+    // Names for screen readers, which find no caption beside these boxes.
+    listbox->setAccessibleName(QStringLiteral("Snippets"));
     auto *listLayout = new QVBoxLayout(Panel1);
     listLayout->setContentsMargins(0, 0, 0, 0); // the frame already keeps the bevel clear
     listLayout->addWidget(listbox);
@@ -164,6 +166,7 @@ void TForm1::createMainPage() {
                        "Add the Text below to the copy/paste list.");
     toaddedit = placed(new QLineEdit(Panel2), 8, 32, 89, 21);
     toaddedit->setValidator(new OneLineValidator(toaddedit));
+    toaddedit->setAccessibleName(QStringLiteral("Text to add"));
     toaddedit->setToolTip(
         lines("Add Text here and click the \"Add to list\"\r\nButton to add it to "
               "the list of tracked items."));
@@ -200,6 +203,10 @@ void TForm1::createInstructionsPage() {
     instructionsmemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     instructionsmemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     instructionsmemo->setFixedHeight(kMemoHeight);
+    // Tab leaves the box rather than typing a tab: keyboard users reach the
+    // topics and the link.
+    instructionsmemo->setTabChangesFocus(true);
+    instructionsmemo->setAccessibleName(QStringLiteral("Help text"));
     auto *panelLayout = new QVBoxLayout(instructionpanel);
     panelLayout->setContentsMargins(0, 0, 0, 0); // the memo sits on the bottom edge
     panelLayout->addStretch(1);
@@ -238,6 +245,7 @@ void TForm1::createInstructionsPage() {
     setTabOrder(gettingstartedradio, addtolistradio);
     setTabOrder(addtolistradio, removeselectedradio);
     setTabOrder(removeselectedradio, minimizeradio);
+    setTabOrder(minimizeradio, zcURLLabel1);
 }
 
 void TForm1::createMainMenu() {

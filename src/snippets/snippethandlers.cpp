@@ -83,6 +83,9 @@ void TForm1::Button1Click(QObject * /*Sender*/) {
 void TForm1::listboxKeyDown(QObject * /*Sender*/, quint16 &Key, Qt::KeyboardModifiers) {
     if (Key == VK_DELETE)
         removebuttonClick(removebutton);
+    // The keyboard's click: copies the selected line again.
+    else if (Key == VK_RETURN)
+        listboxClick(listbox);
 }
 
 void TForm1::toaddeditKeyDown(QObject * /*Sender*/, quint16 &Key, Qt::KeyboardModifiers) {
