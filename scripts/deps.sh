@@ -13,6 +13,8 @@ packages=(
     # the clipboard keeper's test: pgrep finds the keeper, python3 stands in
     # for a clipboard manager (through libX11)
     procps python3 libx11-6
+    # the accessible tree as screen readers get it
+    at-spi2-core python3-pyatspi
     # install checks
     desktop-file-utils appstream
     # fuzz target of the list file reader: clang with libFuzzer
