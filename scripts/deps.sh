@@ -16,7 +16,7 @@ packages=(
     # the accessible tree as screen readers get it
     at-spi2-core python3-pyatspi
     # install checks
-    desktop-file-utils appstream
+    desktop-file-utils appstream binutils man-db groff-base
     # fuzz target of the list file reader: clang with libFuzzer
     clang libclang-rt-14-dev
     # icon size checks and README screenshots
