@@ -7,7 +7,7 @@ packages=(
     # build
     cmake g++ make pkgconf qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev librsvg2-bin libxcb1-dev
     # run
-    qt6-qpa-plugins fonts-liberation2
+    qt6-qpa-plugins fonts-liberation2 qt6-translations-l10n
     # end-to-end tests: X server, window manager, tray host, drivers
     xvfb xauth openbox trayer lxpanel xdotool xclip x11-utils x11-session-utils x11-xserver-utils dbus
     # the clipboard keeper's test: pgrep finds the keeper, python3 stands in

@@ -2,6 +2,7 @@
 
 #include "app/apperror.h"
 #include "app/modalbox.h"
+#include "app/qttranslations.h"
 #include "tray/outsideend.h"
 
 #include <QMessageBox>
@@ -20,6 +21,7 @@ Application::Application(int &argc, char **argv)
     setApplicationName(QString::fromLatin1(kApplicationTitle));
     setApplicationVersion(QString::fromLatin1(kApplicationVersion));
     setDesktopFileName(QStringLiteral(QUILLNEST_APP_ID));
+    loadqttranslations(this, QLocale::system());
 
     // The program lives on in the tray: neither hiding the main window nor
     // closing a dialog while it is hidden may end it.
