@@ -57,7 +57,7 @@ void Application::reportCurrentException() noexcept {
     } catch (const std::exception &e) {
         showErrorBox(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        showErrorBox(QStringLiteral("Unknown error"));
+        showErrorBox(tr("Unknown error"));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "storage/inifile.h"
 
+#include <QCoreApplication>
+
 #include "app/apperror.h"
 #include "storage/profiletext.h"
 
@@ -241,7 +243,8 @@ QByteArray IniFile::content() const {
 
 void IniFile::commit() const {
     const auto fail = [this] {
-        throw AppError(QStringLiteral("Unable to write to %1").arg(m_fileName));
+        throw AppError(
+            QCoreApplication::translate("IniFile", "Unable to write to %1").arg(m_fileName));
     };
     if (!QDir().mkpath(QFileInfo(m_fileName).absolutePath()))
         fail();
