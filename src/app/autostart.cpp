@@ -1,5 +1,6 @@
 #include "app/autostart.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,19 +65,26 @@ AutostartOutcome setautostart(bool on, const QString &program) {
     const QString path = autostartpath();
     if (!on) {
         if (!QFileInfo::exists(path))
-            return {true, QStringLiteral("Quillnest was not set to start at login (%1 is absent).")
-                              .arg(path)};
+            return {true,
+                    QCoreApplication::translate(
+                        "Autostart", "Quillnest was not set to start at login (%1 is absent).")
+                        .arg(path)};
         if (!QFile::remove(path))
-            return {false, QStringLiteral("Cannot remove %1.").arg(path)};
-        return {true,
-                QStringLiteral("Quillnest will no longer start at login: removed %1.").arg(path)};
+            return {false, QCoreApplication::translate("Autostart", "Cannot remove %1.").arg(path)};
+        return {true, QCoreApplication::translate(
+                          "Autostart", "Quillnest will no longer start at login: removed %1.")
+                          .arg(path)};
     }
     const QString folder = QFileInfo(path).path();
     if (!QDir().mkpath(folder))
-        return {false, QStringLiteral("Cannot make the folder %1.").arg(folder)};
+        return {false,
+                QCoreApplication::translate("Autostart", "Cannot make the folder %1.").arg(folder)};
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(autostartentry(program)) < 0 ||
         !file.commit())
-        return {false, QStringLiteral("Cannot write %1: %2.").arg(path, file.errorString())};
-    return {true, QStringLiteral("Quillnest will start at login: wrote %1.").arg(path)};
+        return {false, QCoreApplication::translate("Autostart", "Cannot write %1: %2.")
+                           .arg(path, file.errorString())};
+    return {true,
+            QCoreApplication::translate("Autostart", "Quillnest will start at login: wrote %1.")
+                .arg(path)};
 }

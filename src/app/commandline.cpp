@@ -76,12 +76,14 @@ CommandLine parsecommandline(const QStringList &arguments) {
         }
         if (argument == QLatin1String("--version") || argument == QLatin1String("-v")) {
             if (!take(Command::Version))
-                return invalid(QStringLiteral("only one command at a time"));
+                return invalid(
+                    QCoreApplication::translate("CommandLine", "only one command at a time"));
             continue;
         }
         if (argument == QLatin1String("--show") || argument == QLatin1String("--menu")) {
             if (!take(argument == QLatin1String("--show") ? Command::Show : Command::Menu))
-                return invalid(QStringLiteral("only one command at a time"));
+                return invalid(
+                    QCoreApplication::translate("CommandLine", "only one command at a time"));
             continue;
         }
         if (argument == QLatin1String("--autostart") ||
@@ -92,43 +94,51 @@ CommandLine parsecommandline(const QStringList &arguments) {
             else if (i + 1 < arguments.size())
                 value = arguments.at(++i);
             if (value != QLatin1String("on") && value != QLatin1String("off"))
-                return invalid(QStringLiteral("--autostart takes 'on' or 'off'"));
+                return invalid(
+                    QCoreApplication::translate("CommandLine", "--autostart takes 'on' or 'off'"));
             if (!take(Command::Autostart))
-                return invalid(QStringLiteral("only one command at a time"));
+                return invalid(
+                    QCoreApplication::translate("CommandLine", "only one command at a time"));
             line.autostart = value == QLatin1String("on");
             continue;
         }
         if (const QtOption *option = qtoption(argument)) {
             if (option->takesValue && !attachedvalue(argument)) {
                 if (i + 1 >= arguments.size())
-                    return invalid(QStringLiteral("option '%1' needs a value").arg(argument));
+                    return invalid(
+                        QCoreApplication::translate("CommandLine", "option '%1' needs a value")
+                            .arg(argument));
                 ++i;
             }
             continue;
         }
         if (argument.startsWith(QLatin1Char('-')))
-            return invalid(QStringLiteral("unknown option '%1'").arg(argument));
-        return invalid(QStringLiteral("unexpected argument '%1'").arg(argument));
+            return invalid(
+                QCoreApplication::translate("CommandLine", "unknown option '%1'").arg(argument));
+        return invalid(
+            QCoreApplication::translate("CommandLine", "unexpected argument '%1'").arg(argument));
     }
     return line;
 }
 
 QString usagetext(const QString &programName) {
-    return QStringLiteral("Usage: %1 [COMMAND]\n"
-                          "Keeps a list of text snippets; a click puts one on the clipboard.\n"
-                          "\n"
-                          "Commands:\n"
-                          "  (none)             start, or bring the running copy forward\n"
-                          "  --show             bring the window forward (starts the program if "
-                          "need be)\n"
-                          "  --menu             open the tray menu at the pointer, for a desktop "
-                          "shortcut\n"
-                          "                     (starts the program if need be)\n"
-                          "  --autostart on|off start at login, or no longer\n"
-                          "  -h, --help         print this help and end\n"
-                          "  -v, --version      print the version and end\n"
-                          "\n"
-                          "Qt's own options (-platform, -display, -style...) are accepted too.\n")
+    return QCoreApplication::translate(
+               "CommandLine",
+               "Usage: %1 [COMMAND]\n"
+               "Keeps a list of text snippets; a click puts one on the clipboard.\n"
+               "\n"
+               "Commands:\n"
+               "  (none)             start, or bring the running copy forward\n"
+               "  --show             bring the window forward (starts the program if "
+               "need be)\n"
+               "  --menu             open the tray menu at the pointer, for a desktop "
+               "shortcut\n"
+               "                     (starts the program if need be)\n"
+               "  --autostart on|off start at login, or no longer\n"
+               "  -h, --help         print this help and end\n"
+               "  -v, --version      print the version and end\n"
+               "\n"
+               "Qt's own options (-platform, -display, -style...) are accepted too.\n")
         .arg(programName);
 }
 
