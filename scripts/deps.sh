@@ -5,9 +5,9 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake g++ make pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev librsvg2-bin libxcb1-dev
+    cmake g++ make pkgconf qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev librsvg2-bin libxcb1-dev
     # run
-    qt6-qpa-plugins fonts-liberation2
+    qt6-qpa-plugins fonts-liberation2 qt6-translations-l10n
     # end-to-end tests: X server, window manager, tray host, drivers
     xvfb xauth openbox trayer xdotool xclip x11-utils x11-session-utils x11-xserver-utils dbus
     # the clipboard keeper's test: pgrep finds the keeper, python3 stands in
@@ -18,8 +18,10 @@ packages=(
     # tools; setpriv runs sway as an ordinary user, gdbus drives exported menus
     lxpanel haskell-gtk-sni-tray-utils haskell-status-notifier-item-utils
     weston sway qt6-wayland wl-clipboard util-linux libglib2.0-bin
+    # the accessible tree as screen readers get it
+    at-spi2-core python3-pyatspi
     # install checks
-    desktop-file-utils appstream
+    desktop-file-utils appstream binutils man-db groff-base
     # fuzz target of the list file reader: clang with libFuzzer
     clang libclang-rt-14-dev
     # the system calls of a save (the folder synced after the rename)

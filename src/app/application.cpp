@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/qttranslations.h"
 #include "common/apperror.h"
 #include "common/logging.h"
 #include "common/modalbox.h"
@@ -22,8 +23,9 @@ Application::Application(int &argc, char **argv)
     // The name, not the display name: Qt would append a display name to every
     // window title, and the main window's caption must read exactly as designed.
     setApplicationName(QString::fromLatin1(kApplicationTitle));
-    setApplicationVersion(QStringLiteral("1.0"));
+    setApplicationVersion(QString::fromLatin1(kApplicationVersion));
     setDesktopFileName(QStringLiteral(QUILLNEST_APP_ID));
+    loadqttranslations(this, QLocale::system());
 
     // The program lives on in the tray: neither hiding the main window nor
     // closing a dialog while it is hidden may end it.
@@ -74,7 +76,7 @@ void Application::reportCurrentException() noexcept {
     } catch (const std::exception &e) {
         showErrorBox(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        showErrorBox(QStringLiteral("Unknown error"));
+        showErrorBox(tr("Unknown error"));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "snippets/submenuentry.h"
 #include "tray/trayicon.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFrame>
 #include <QGroupBox>
@@ -50,21 +51,25 @@ QFrame *raisedPanel(QWidget *parent) {
 }
 
 template <typename Control>
+// The hint is looked up in the window's context, so give it marked with
+// QT_TRANSLATE_NOOP("TForm1", ...).
 Control *placed(Control *control, int left, int top, int width, int height,
                 const char *hint = nullptr) {
     control->setGeometry(left, top, width, height);
     if (hint)
-        control->setToolTip(QString::fromUtf8(hint));
+        control->setToolTip(QCoreApplication::translate("TForm1", hint));
     return control;
 }
 
+// Texts with a designer's line break; translated in the window's context.
 QString lines(const char *text) {
-    return QString::fromUtf8(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return QCoreApplication::translate("TForm1", text)
+        .replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 } // namespace
 
 void TForm1::createComponents() {
-    setWindowTitle(QStringLiteral("Quillnest - Ver 1.0"));
+    setWindowTitle(tr("Quillnest - Ver 1.0"));
     setWindowIcon(windowicon());
     setFont(windowFont());
     setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -81,7 +86,7 @@ void TForm1::createComponents() {
     tray = new TrayIcon(this);
     tray->setActive(false);
     tray->Icon = applicationicon();
-    tray->ToolTip = QStringLiteral("Quillnest - Click for Options");
+    tray->ToolTip = tr("Quillnest - Click for Options");
     tray->HideParentForm = true;
     tray->DoDefaultMenu = true;
 
@@ -91,11 +96,11 @@ void TForm1::createComponents() {
 
     aboutbox = new AboutBox(this);
     aboutbox->Appname = QStringLiteral("Quillnest");
-    aboutbox->CaptionTitle = QStringLiteral("About Quillnest");
+    aboutbox->CaptionTitle = tr("About Quillnest");
     aboutbox->Version = QStringLiteral("1.0");
     aboutbox->Description =
-        QStringLiteral("Quillnest keeps track of often used snippets of text, and allows you a way "
-                       "to quickly copy and paste them where you need them.");
+        tr("Quillnest keeps track of often used snippets of text, and allows you a way "
+           "to quickly copy and paste them where you need them.");
     aboutbox->Jump = QString::fromLatin1(kProductPage);
 
     LMDOneInstance1 = new InstanceGuard(this);
@@ -147,31 +152,36 @@ void TForm1::createComponents() {
 
 void TForm1::createMainPage() {
     TabSheet1 = new QWidget;
-    PageControl1->addTab(TabSheet1, QStringLiteral("Main"));
+    PageControl1->addTab(TabSheet1, tr("Main"));
 
     Panel1 = raisedPanel(TabSheet1);
     listbox = new SnippetListBox(Panel1);
-    listbox->setToolTip(
-        lines("Click on a line here to Automatically copy that text\r\nto your clip "
-              "board for easy pasting into other programs."));
+    listbox->setToolTip(lines(QT_TRANSLATE_NOOP(
+        "TForm1", "Click on a line here to Automatically copy that text\r\nto your clip "
+                  "board for easy pasting into other programs.")));
+    // Names for screen readers, which find no caption beside these boxes.
+    listbox->setAccessibleName(tr("Snippets"));
     auto *listLayout = new QVBoxLayout(Panel1);
     listLayout->setContentsMargins(0, 0, 0, 0); // the frame already keeps the bevel clear
     listLayout->addWidget(listbox);
 
     Panel2 = raisedPanel(TabSheet1);
     Panel2->setFixedWidth(kCommandPanelWidth);
-    addbutton = placed(new QPushButton(QStringLiteral("Add to List"), Panel2), 8, 8, 92, 17,
-                       "Add the Text below to the copy/paste list.");
+    addbutton = placed(new QPushButton(tr("Add to List"), Panel2), 8, 8, 92, 17,
+                       QT_TRANSLATE_NOOP("TForm1", "Add the Text below to the copy/paste list."));
     toaddedit = placed(new QLineEdit(Panel2), 8, 32, 89, 21);
     toaddedit->setValidator(new OneLineValidator(toaddedit));
-    toaddedit->setToolTip(
-        lines("Add Text here and click the \"Add to list\"\r\nButton to add it to "
-              "the list of tracked items."));
-    removebutton = placed(new QPushButton(QStringLiteral("Remove Selected"), Panel2), 8, 64, 92, 17,
-                          "Remove the Selected item from the list.");
-    Button1 = placed(new QPushButton(QStringLiteral("Delete Full List"), Panel2), 8, 88, 92, 17,
-                     "Remove every line from the list.\nThe list file keeps its contents "
-                     "until the list is saved.");
+    toaddedit->setAccessibleName(tr("Text to add"));
+    toaddedit->setToolTip(lines(QT_TRANSLATE_NOOP(
+        "TForm1", "Add Text here and click the \"Add to list\"\r\nButton to add it to "
+                  "the list of tracked items.")));
+    removebutton = placed(new QPushButton(tr("Remove Selected"), Panel2), 8, 64, 92, 17,
+                          QT_TRANSLATE_NOOP("TForm1", "Remove the Selected item from the list."));
+    Button1 =
+        placed(new QPushButton(tr("Delete Full List"), Panel2), 8, 88, 92, 17,
+               QT_TRANSLATE_NOOP(
+                   "TForm1", "Remove every line from the list.\nThe list file keeps its contents "
+                             "until the list is saved."));
 
     auto *pageLayout = new QHBoxLayout(TabSheet1);
     pageLayout->setContentsMargins(0, 0, 0, 0);
@@ -188,7 +198,7 @@ void TForm1::createMainPage() {
 
 void TForm1::createInstructionsPage() {
     TabSheet2 = new QWidget;
-    PageControl1->addTab(TabSheet2, QStringLiteral("Instructions"));
+    PageControl1->addTab(TabSheet2, tr("Instructions"));
 
     instructionpanel = raisedPanel(TabSheet2);
     auto *pageLayout = new QVBoxLayout(TabSheet2);
@@ -200,30 +210,33 @@ void TForm1::createInstructionsPage() {
     instructionsmemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     instructionsmemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     instructionsmemo->setFixedHeight(kMemoHeight);
+    // Tab leaves the box rather than typing a tab: keyboard users reach the
+    // topics and the link.
+    instructionsmemo->setTabChangesFocus(true);
+    instructionsmemo->setAccessibleName(tr("Help text"));
     auto *panelLayout = new QVBoxLayout(instructionpanel);
     panelLayout->setContentsMargins(0, 0, 0, 0); // the memo sits on the bottom edge
     panelLayout->addStretch(1);
     panelLayout->addWidget(instructionsmemo);
 
     RadioGroup1 =
-        placed(new QGroupBox(QStringLiteral("Click on a Topic to display help information."),
-                             instructionpanel),
+        placed(new QGroupBox(tr("Click on a Topic to display help information."), instructionpanel),
                8, 2, 241, 50);
     RadioGroup1->setFocusPolicy(Qt::NoFocus);
     // Siblings of the frame, not its items: sharing the panel as parent is what
     // makes them one group.
-    gettingstartedradio = placed(
-        new QRadioButton(QStringLiteral("Getting Started"), instructionpanel), 16, 16, 105, 17);
-    addtolistradio =
-        placed(new QRadioButton(QStringLiteral("Add to List"), instructionpanel), 16, 32, 89, 17);
-    removeselectedradio = placed(
-        new QRadioButton(QStringLiteral("Remove Selected"), instructionpanel), 128, 16, 113, 17);
-    minimizeradio = placed(new QRadioButton(QStringLiteral("Minimize to Tray"), instructionpanel),
-                           128, 32, 113, 17);
+    gettingstartedradio =
+        placed(new QRadioButton(tr("Getting Started"), instructionpanel), 16, 16, 105, 17);
+    addtolistradio = placed(new QRadioButton(tr("Add to List"), instructionpanel), 16, 32, 89, 17);
+    removeselectedradio =
+        placed(new QRadioButton(tr("Remove Selected"), instructionpanel), 128, 16, 113, 17);
+    minimizeradio =
+        placed(new QRadioButton(tr("Minimize to Tray"), instructionpanel), 128, 32, 113, 17);
 
-    zcURLLabel1 = placed(new UrlLabel(instructionpanel), 256, 8, 55, 42,
-                         "Click HERE to go to\nTolvar Enterprises Website.");
-    zcURLLabel1->setText(lines("Go to\r\nTolvar\r\nEnterprises"));
+    zcURLLabel1 =
+        placed(new UrlLabel(instructionpanel), 256, 8, 55, 42,
+               QT_TRANSLATE_NOOP("TForm1", "Click HERE to go to\nTolvar Enterprises Website."));
+    zcURLLabel1->setText(lines(QT_TRANSLATE_NOOP("TForm1", "Go to\r\nTolvar\r\nEnterprises")));
     QFont linkFont;
     linkFont.setFamilies(
         {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")});
@@ -238,25 +251,26 @@ void TForm1::createInstructionsPage() {
     setTabOrder(gettingstartedradio, addtolistradio);
     setTabOrder(addtolistradio, removeselectedradio);
     setTabOrder(removeselectedradio, minimizeradio);
+    setTabOrder(minimizeradio, zcURLLabel1);
 }
 
 void TForm1::createMainMenu() {
     MainMenu1 = menuBar();
-    file1 = MainMenu1->addMenu(QStringLiteral("File"));
-    LoadList1 = file1->addAction(QStringLiteral("Load List"));
-    SaveList1 = file1->addAction(QStringLiteral("Save List"));
-    Close1 = file1->addAction(QStringLiteral("Save and Exit"));
-    Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
-    Instructions1 = Help1->addAction(QStringLiteral("Instructions"));
-    About1 = Help1->addAction(QStringLiteral("About"));
+    file1 = MainMenu1->addMenu(tr("File"));
+    LoadList1 = file1->addAction(tr("Load List"));
+    SaveList1 = file1->addAction(tr("Save List"));
+    Close1 = file1->addAction(tr("Save and Exit"));
+    Help1 = MainMenu1->addMenu(tr("Help"));
+    Instructions1 = Help1->addAction(tr("Instructions"));
+    About1 = Help1->addAction(tr("About"));
 }
 
 void TForm1::createTrayMenu() {
     PopupMenu = new QMenu(this);
-    restorebutton = PopupMenu->addAction(QStringLiteral("Restore"));
+    restorebutton = PopupMenu->addAction(tr("Restore"));
     PopupMenu->setDefaultAction(restorebutton); // drawn in bold
-    AddtoClipboard1 = new SubmenuEntry(QStringLiteral("Add to Clipboard"), PopupMenu);
+    AddtoClipboard1 = new SubmenuEntry(tr("Add to Clipboard"), PopupMenu);
     PopupMenu->addAction(AddtoClipboard1);
-    About2 = PopupMenu->addAction(QStringLiteral("About"));
-    CloseProgram1 = PopupMenu->addAction(QStringLiteral("Save and Exit"));
+    About2 = PopupMenu->addAction(tr("About"));
+    CloseProgram1 = PopupMenu->addAction(tr("Save and Exit"));
 }

@@ -1,5 +1,8 @@
 #include "app/application.h"
+#include "app/autostart.h"
+#include "app/commandline.h"
 #include "app/form1.h"
+#include "instance/activationtoken.h"
 #include "instance/instanceguard.h"
 #include "instance/instancekey.h"
 #include "instance/instancelock.h"
@@ -8,12 +11,20 @@
 #include "snippets/clipboardhandover.h"
 #include "snippets/clipboardkeeper.h"
 
+#include <QFileInfo>
+#include <QStringList>
+#include <QTimer>
 #include <chrono>
+#include <cstdio>
 
 namespace {
 // How long a second copy keeps trying to reach a running copy that may still
 // be starting.
 constexpr std::chrono::milliseconds kReachPatience{3000};
+
+void print(std::FILE *stream, const QString &text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -21,6 +32,42 @@ int main(int argc, char **argv) {
     // single-instance guard, and has no window or list file.
     if (isclipboardkeeper(argc, argv))
         return runclipboardkeeper(argc, argv);
+
+    // Read before the application object exists: the commands that only
+    // print must work without a display, and none of them may take the lock
+    // or touch the list file.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const QString programName = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
+    const CommandLine line = parsecommandline(arguments);
+    switch (line.command) {
+    case Command::Help:
+        print(stdout, usagetext(programName));
+        return kExitOk;
+    case Command::Version:
+        print(stdout, versiontext());
+        return kExitOk;
+    case Command::Invalid:
+        print(stderr, QStringLiteral("%1: %2\n").arg(programName, line.error));
+        print(stderr, usagetext(programName));
+        return kExitUsage;
+    case Command::Autostart: {
+        // The program's own file, links resolved: what runs now runs at login.
+        const AutostartOutcome outcome = setautostart(
+            line.autostart, QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+        print(outcome.done ? stdout : stderr, outcome.report + QLatin1Char('\n'));
+        return outcome.done ? kExitOk : kExitFailed;
+    }
+    case Command::Start:
+    case Command::Show:
+    case Command::Menu:
+        break;
+    }
+
+    const QByteArray token = startingactivationtoken();
+    const InstanceRequest request =
+        line.command == Command::Menu ? InstanceRequest::OpenMenu : InstanceRequest::ComeForward;
 
     Application app(argc, argv);
     // From here on a logout, or a signal such as SIGTERM, ends the program
@@ -33,14 +80,25 @@ int main(int argc, char **argv) {
                             instancekey(QCoreApplication::applicationFilePath(),
                                         currentdisplay(QGuiApplication::platformName())));
     if (lock.standing() == InstanceLock::Standing::Another) {
-        lock.send(InstanceRequest::ComeForward, kReachPatience);
-        return 0;
+        // Ends all the same, as a second copy does: one copy runs already.
+        if (!lock.send(request, kReachPatience, token))
+            print(stderr,
+                  QCoreApplication::translate("main", "%1: the running copy did not "
+                                                      "answer; nothing was brought forward\n")
+                      .arg(programName));
+        return kExitOk;
     }
 
     TForm1 form;
     if (lock.server())
         form.LMDOneInstance1->serve(lock.server());
     form.show();
+    // The first start with --menu opens the menu once the program runs,
+    // as a later start would ask it to.
+    if (request == InstanceRequest::OpenMenu)
+        QTimer::singleShot(0, &form, [&form] {
+            form.LMDOneInstance1->carryOut(InstanceMessage{InstanceRequest::OpenMenu, {}});
+        });
     const int exitCode = app.exec();
     // Every way the program ends (Save and Exit, SIGTERM, the session's end)
     // comes through here, with the list saved already.

@@ -5,6 +5,7 @@
 #include "help/aboutbox.h"
 #include "help/urllabel.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -45,8 +46,10 @@ AboutDialog::AboutDialog(const AboutBox &settings, const SystemInfo &info, const
     big.setBold(true);
     appname->setFont(big);
 
-    auto *version =
-        named(new QLabel(QStringLiteral("Version %1").arg(settings.Version), this), "version");
+    auto *version = named(
+        new QLabel(QCoreApplication::translate("AboutDialog", "Version %1").arg(settings.Version),
+                   this),
+        "version");
     auto *description = named(new QLabel(settings.Description, this), "description");
     description->setWordWrap(true);
     description->setFixedWidth(kTextWidth);
@@ -68,7 +71,8 @@ AboutDialog::AboutDialog(const AboutBox &settings, const SystemInfo &info, const
     platform->setFixedWidth(kTextWidth);
 
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    QPushButton *ok = buttons->addButton(QCoreApplication::translate("AboutDialog", "OK"),
+                                         QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("ok"));
     ok->setDefault(true); // Enter; Esc rejects, which closes the box the same way
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

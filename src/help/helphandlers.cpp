@@ -2,13 +2,16 @@
 
 #include "help/aboutbox.h"
 
+#include <QCoreApplication>
+
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 
 namespace {
-// The topics' texts, each ending with its last sentence.
-constexpr char kGettingStarted[] =
+// The topics' texts, each ending with its last sentence; translated where shown.
+constexpr const char *kGettingStarted = QT_TRANSLATE_NOOP(
+    "TForm1",
     "Getting Started:\r\n"
     "Quillnest operation is pretty simple.  It keeps track of commonly used items that you use "
     "day to day, and even hour to hour, and allows you a method to quickly copy and paste those "
@@ -24,26 +27,30 @@ constexpr char kGettingStarted[] =
     "You can minimize the program with the normal minimize button, or use the Minimize to Tray "
     "button, to send the program completely to the system tray (the area near your clock).  This "
     "will keep it out of the way, while still always at your fingertips,\r\n"
-    "Right click on the Quillnest icon to restore the program.";
-constexpr char kAddToList[] =
+    "Right click on the Quillnest icon to restore the program.");
+constexpr const char *kAddToList = QT_TRANSLATE_NOOP(
+    "TForm1",
     "The Add to List Button:\r\n"
     "Add something to the box below this button, and either press the enter key, or click this "
-    "button to add it to your list of tracked items.";
-constexpr char kRemoveSelected[] =
+    "button to add it to your list of tracked items.");
+constexpr const char *kRemoveSelected = QT_TRANSLATE_NOOP(
+    "TForm1",
     "The Remove Selected Button:\r\n"
     "Click on a line in your list of tracked items, and click this button to remove it from the "
-    "list.";
-constexpr char kMinimizeToTray[] =
+    "list.");
+constexpr const char *kMinimizeToTray = QT_TRANSLATE_NOOP(
+    "TForm1",
     "The Minimize to Tray Button:\r\n"
     "Click this button to minimize Quillnest to an icon near your clock, in the system tray.  "
-    "Right click on that icon to restore the program to the screen.";
+    "Right click on that icon to restore the program to the screen.");
 
 // A topic is shown only by its own button becoming checked; whatever the
 // memo held before, the user's own typing included, gives way to it.
 void showtopic(const QRadioButton *radio, QPlainTextEdit *memo, const char *text) {
     if (!radio->isChecked())
         return;
-    memo->setPlainText(QString::fromUtf8(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    memo->setPlainText(QCoreApplication::translate("TForm1", text)
+                           .replace(QLatin1String("\r\n"), QLatin1String("\n")));
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "help/systeminfo.h"
 
+#include <QCoreApplication>
+
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
@@ -31,8 +33,9 @@ QString memoryLine(const QString &meminfo) {
     bool ok = false;
     const qlonglong kb = m.captured(1).toLongLong(&ok);
     if (!m.hasMatch() || !ok)
-        return QStringLiteral("Memory available: unknown");
-    return QStringLiteral("Memory available: %1 KB").arg(QLocale::system().toString(kb));
+        return QCoreApplication::translate("AboutDialog", "Memory available: unknown");
+    return QCoreApplication::translate("AboutDialog", "Memory available: %1 KB")
+        .arg(QLocale::system().toString(kb));
 }
 
 QString platformLine(const QString &cpuinfo) {

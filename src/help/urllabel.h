@@ -8,15 +8,21 @@
 
 class QUrl;
 
-// A label that opens a web address in the user's browser when clicked.
+// A label that opens a web address in the user's browser when clicked, or
+// when Enter or Space is pressed while it has the focus. Screen readers are
+// told it is a link. Its colour is kept readable on the palette's background.
 class UrlLabel : public QLabel {
     Q_OBJECT
 
 public:
     explicit UrlLabel(QWidget *parent);
 
-    // The text's colour; a link reads navy unless told otherwise.
+    // The text's colour; a link reads navy unless told otherwise. On a
+    // background where it would not read, a lighter or darker shade is used.
     void setFontColor(const QColor &color);
+
+    // Opens the address as a click does.
+    void click();
 
     QString URL;
     // Whether the desktop accepted the address at the last click.
@@ -34,9 +40,14 @@ Q_SIGNALS:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
-    void click();
+    void applyColor();
 
+    QColor m_color;
     bool m_pressed = false;
+    bool m_coloring = false;
 };

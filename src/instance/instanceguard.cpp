@@ -2,7 +2,9 @@
 
 #include "app/application.h"
 #include "app/form1.h"
+#include "instance/activationtoken.h"
 #include "instance/comeforward.h"
+#include "instance/openmenu.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -73,20 +75,27 @@ void InstanceGuard::read(QLocalSocket *socket) {
             socket->abort();
         return;
     }
-    const std::optional<InstanceRequest> request =
-        decoderequest(socket->readLine(kInstanceMessageMax + 1));
+    const std::optional<InstanceMessage> message =
+        decodemessage(socket->readLine(kInstanceMessageMax + 1));
     // One request per connection: the sender has nothing more to say.
     socket->disconnectFromServer();
-    if (request)
-        carryOut(*request);
+    if (message)
+        carryOut(*message);
 }
 
-void InstanceGuard::carryOut(InstanceRequest request) {
-    switch (request) {
+void InstanceGuard::carryOut(const InstanceMessage &message) {
+    auto *form = qobject_cast<TForm1 *>(parent());
+    if (form)
+        adoptactivationtoken(message.token);
+    switch (message.request) {
     case InstanceRequest::ComeForward:
-        if (auto *form = qobject_cast<TForm1 *>(parent()))
+        if (form)
             Application::guard([&] { comeforward(form, this); });
         break;
+    case InstanceRequest::OpenMenu:
+        if (form)
+            Application::guard([&] { openmenu(form, this); });
+        break;
     }
-    Q_EMIT answered(request);
+    Q_EMIT answered(message.request);
 }

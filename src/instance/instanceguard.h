@@ -21,6 +21,10 @@ public:
     // already and outlives this component.
     void serve(QLocalServer *server);
 
+    // Does what a request asks, as if it had come over the socket: a first
+    // start with --menu asks itself once it runs.
+    void carryOut(const InstanceMessage &message);
+
 Q_SIGNALS:
     // After the request has been carried out (or its handler has failed).
     void answered(InstanceRequest request);
@@ -28,7 +32,6 @@ Q_SIGNALS:
 private:
     void acceptPending();
     void read(QLocalSocket *socket);
-    void carryOut(InstanceRequest request);
 
     void drop(QLocalSocket *socket);
 

@@ -60,10 +60,11 @@ void InstanceLock::listen() {
     m_server = std::move(server);
 }
 
-bool InstanceLock::send(InstanceRequest request, std::chrono::milliseconds patience) const {
+bool InstanceLock::send(InstanceRequest request, std::chrono::milliseconds patience,
+                        const QByteArray &token) const {
     if (m_standing != Standing::Another)
         return false;
-    const QByteArray message = encoderequest(request);
+    const QByteArray message = encoderequest(request, token);
     const QDeadlineTimer deadline(patience);
     do {
         QLocalSocket socket;

@@ -35,8 +35,10 @@ public:
     QString socketPath() const { return m_socketPath; }
 
     // Hands a request to the copy that holds the lock, trying again while
-    // that copy may still be starting, for at most `patience`.
-    bool send(InstanceRequest request, std::chrono::milliseconds patience) const;
+    // that copy may still be starting, for at most `patience`. The token
+    // lets that copy take the focus (see InstanceMessage).
+    bool send(InstanceRequest request, std::chrono::milliseconds patience,
+              const QByteArray &token = QByteArray()) const;
 
 private:
     void listen();

@@ -1,7 +1,10 @@
 #include "instance/instancemessage.h"
 
+#include <algorithm>
+
 namespace {
 constexpr char kEnd = '\n';
+constexpr char kTokenMark = ' ';
 
 struct NamedRequest {
     InstanceRequest request;
@@ -10,26 +13,47 @@ struct NamedRequest {
 
 constexpr NamedRequest kRequests[] = {
     {InstanceRequest::ComeForward, "come-forward"},
+    {InstanceRequest::OpenMenu, "open-menu"},
 };
+
+bool tokencantravel(const QByteArray &token) {
+    return token.size() <= kInstanceTokenMax &&
+           std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < '\x7f'; });
+}
 } // namespace
 
-QByteArray encoderequest(InstanceRequest request) {
+QByteArray encoderequest(InstanceRequest request, const QByteArray &token) {
     for (const auto &[known, name] : kRequests) {
-        if (known == request)
-            return QByteArray(1, kInstanceProtocolVersion) + name + kEnd;
+        if (known != request)
+            continue;
+        QByteArray message = QByteArray(1, kInstanceProtocolVersion) + name;
+        if (!token.isEmpty() && tokencantravel(token))
+            message += kTokenMark + token;
+        return message + kEnd;
     }
     return QByteArray();
 }
 
-std::optional<InstanceRequest> decoderequest(const QByteArray &message) {
+std::optional<InstanceMessage> decodemessage(const QByteArray &message) {
     if (message.size() < 2 || message.size() > kInstanceMessageMax)
         return std::nullopt;
     if (message.front() != kInstanceProtocolVersion || message.back() != kEnd)
         return std::nullopt;
-    const QByteArray name = message.mid(1, message.size() - 2);
+    const QByteArray body = message.mid(1, message.size() - 2);
+    const qsizetype mark = body.indexOf(kTokenMark);
+    const QByteArray name = mark < 0 ? body : body.left(mark);
+    const QByteArray token = mark < 0 ? QByteArray() : body.mid(mark + 1);
+    if (mark >= 0 && (token.isEmpty() || !tokencantravel(token)))
+        return std::nullopt;
     for (const auto &[request, known] : kRequests) {
         if (name == known)
-            return request;
+            return InstanceMessage{request, token};
     }
+    return std::nullopt;
+}
+
+std::optional<InstanceRequest> decoderequest(const QByteArray &message) {
+    if (const auto decoded = decodemessage(message))
+        return decoded->request;
     return std::nullopt;
 }

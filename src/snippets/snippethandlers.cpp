@@ -1,4 +1,6 @@
 // The snippet list and its mirror in the tray submenu. The list box is the one
+
+#include <QCoreApplication>
 // store of snippets; sub-entry k of "Add to Clipboard" always shows line k.
 
 #include "common/apperror.h"
@@ -83,6 +85,9 @@ void TForm1::Button1Click(QObject * /*Sender*/) {
 void TForm1::listboxKeyDown(QObject * /*Sender*/, quint16 &Key, Qt::KeyboardModifiers) {
     if (Key == VK_DELETE)
         removebuttonClick(removebutton);
+    // The keyboard's click: copies the selected line again.
+    else if (Key == VK_RETURN)
+        listboxClick(listbox);
 }
 
 void TForm1::toaddeditKeyDown(QObject * /*Sender*/, quint16 &Key, Qt::KeyboardModifiers) {
@@ -123,7 +128,7 @@ void TForm1::addtopopupmenu(QString &text) {
 void TForm1::removefrompopupmenu(qint32 &position) {
     const QList<QAction *> items = traysubmenu(PopupMenu)->actions();
     if (position < 0 || position >= items.size())
-        throw AppError(QStringLiteral("Menu index out of range"));
+        throw AppError(QCoreApplication::translate("TForm1", "Menu index out of range"));
     delete items.at(position);
     --submenucount;
 }
@@ -132,6 +137,7 @@ void TForm1::submenuclickhandler(QObject *Sender) {
     auto *item = qobject_cast<QAction *>(Sender);
     const auto position = static_cast<int>(traysubmenu(PopupMenu)->actions().indexOf(item));
     if (position < 0 || position >= listbox->count())
-        throw AppError(QStringLiteral("List index out of bounds (%1)").arg(position));
+        throw AppError(
+            QCoreApplication::translate("TForm1", "List index out of bounds (%1)").arg(position));
     copytoclipboard(listbox->item(position)->text());
 }

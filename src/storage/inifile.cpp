@@ -4,6 +4,7 @@
 #include "storage/filebytes.h"
 #include "storage/profiletext.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -271,7 +272,8 @@ QByteArray IniFile::content() const {
 
 void IniFile::commit() const {
     const auto fail = [this] {
-        throw AppError(QStringLiteral("Unable to write to %1").arg(m_fileName));
+        throw AppError(
+            QCoreApplication::translate("IniFile", "Unable to write to %1").arg(m_fileName));
     };
     if (!QDir().mkpath(QFileInfo(m_fileName).absolutePath()))
         fail();

@@ -139,6 +139,11 @@ void TrayIcon::popUpAtPointer(QMenu *menu) {
     menu->popup(QCursor::pos());
 }
 
+void TrayIcon::popUpMenuAtPointer() {
+    prepareMenus();
+    popUpAtPointer(PopupMenu);
+}
+
 void TrayIcon::runDefaultEntry() {
     if (!PopupMenu)
         return;

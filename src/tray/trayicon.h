@@ -60,6 +60,10 @@ public:
     static constexpr int kAreaCheckMs = 1000;
     static constexpr int kAreaMissesBeforeLost = 5;
 
+    // Opens PopupMenu at the pointer as a right click on the icon does,
+    // whether the icon shows or not (a desktop shortcut asks for it).
+    void popUpMenuAtPointer();
+
 Q_SIGNALS:
     // The notification area has gone while the icon was active (a panel
     // that crashed, a desktop that changed panels): the icon shows nowhere.

@@ -9,7 +9,7 @@ app_id=example.tolvar.Quillnest
 
 source "$src/tests/e2e/lib/harness.sh"
 fail() { e2e_fail "$@"; }
-e2e_require desktop-file-validate appstreamcli identify
+e2e_require desktop-file-validate appstreamcli identify readelf man
 e2e_begin install # a scratch folder and X session, both removed at exit
 
 dest=$E2E_TMP/destdir
@@ -18,6 +18,16 @@ root=$dest/usr
 share=$root/share
 
 [ -x "$root/bin/quillnest" ] || fail "no executable at bin/quillnest"
+# The system's Qt, never one found through a path baked into the binary.
+! readelf -d "$root/bin/quillnest" | grep -E 'RUNPATH|RPATH' || fail "the installed binary carries a RUNPATH"
+
+manpage=$share/man/man1/quillnest.1
+[ -f "$manpage" ] || fail "no man page"
+MANWIDTH=80 man --warnings -l "$manpage" >"$E2E_TMP/man.txt" 2>"$E2E_TMP/man.err" || fail "man cannot render the page"
+[ ! -s "$E2E_TMP/man.err" ] || { cat "$E2E_TMP/man.err" >&2; fail "the man page renders with warnings"; }
+for topic in --show --menu --autostart --help --version Quillnest.ini numlines 'EXIT STATUS'; do
+    grep -q -- "$topic" "$E2E_TMP/man.txt" || fail "the man page does not mention $topic"
+done
 
 desktop=$share/applications/$app_id.desktop
 [ -f "$desktop" ] || fail "no desktop entry"
@@ -36,7 +46,10 @@ done
 
 metainfo=$share/metainfo/$app_id.metainfo.xml
 [ -f "$metainfo" ] || fail "no AppStream metainfo"
-appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli rejected the metainfo"
+appstreamcli validate --no-net --pedantic "$metainfo" >"$E2E_TMP/appstream.out" || { cat "$E2E_TMP/appstream.out" >&2; fail "appstreamcli rejected the metainfo"; }
+# Debian 12's appstream (0.16) knows the developer only as developer_name.
+! grep -q 'unknown-tag' "$E2E_TMP/appstream.out" || { cat "$E2E_TMP/appstream.out" >&2; fail "appstreamcli does not know a tag"; }
+grep -q '<developer_name>Tolvar Enterprises</developer_name>' "$metainfo" || fail "metainfo does not name the developer"
 grep -q '<release version="1.0"' "$metainfo" || fail "metainfo lacks the 1.0 release"
 
 # Taskbars group the window under the entry only when its class matches.

@@ -30,12 +30,13 @@ class TestComeForward : public QObject {
     std::unique_ptr<QWidget> other;
 
     // Sends the request as a second start does, and waits for its answer.
-    void askToComeForward() {
+    void askToComeForward(InstanceRequest request = InstanceRequest::ComeForward) {
         QSignalSpy answered(f.form->LMDOneInstance1, &InstanceGuard::answered);
         const InstanceLock second(folder.path(), kKey);
         QCOMPARE(second.standing(), InstanceLock::Standing::Another);
-        QVERIFY(second.send(InstanceRequest::ComeForward, kPatience));
+        QVERIFY(second.send(request, kPatience, "token-of-the-start"));
         QVERIFY(answered.wait());
+        QCOMPARE(answered.at(0).at(0).value<InstanceRequest>(), request);
     }
 
 private Q_SLOTS:
@@ -113,6 +114,46 @@ private Q_SLOTS:
         QTRY_VERIFY(box.isActiveWindow());
         QVERIFY(!box.isMinimized());
         QVERIFY(f.form->isVisible());
+    }
+
+    // --menu opens the tray menu at the pointer, whether the window shows or
+    // hides in the tray, with the snippets in its submenu; the window stays
+    // where it is.
+    void menuOpensAtThePointer_data() {
+        QTest::addColumn<bool>("inTray");
+        QTest::newRow("window shown") << false;
+        QTest::newRow("window in the tray") << true;
+    }
+    void menuOpensAtThePointer() {
+        QFETCH(bool, inTray);
+        const TrayIcon::AreaProbe::Override anArea(TrayIcon::areaProbe(), [] { return true; });
+        f.form->appendsnippet(QStringLiteral("first"));
+        if (inTray) {
+            f.form->minimizebuttonClick();
+            QVERIFY(f.form->isHidden());
+        }
+        QVERIFY(!f.form->PopupMenu->isVisible());
+
+        askToComeForward(InstanceRequest::OpenMenu);
+
+        QTRY_VERIFY(f.form->PopupMenu->isVisible());
+        QCOMPARE(f.form->isHidden(), inTray);
+        QCOMPARE(f.form->AddtoClipboard1->menu()->actions().size(), 1);
+        // A second request while it is open leaves the one menu open.
+        askToComeForward(InstanceRequest::OpenMenu);
+        QVERIFY(f.form->PopupMenu->isVisible());
+        f.form->PopupMenu->hide();
+    }
+
+    // With a box open the menu would be of no use: the box comes up instead.
+    void menuGivesWayToAModalBox() {
+        QDialog box(nullptr, modalboxflags());
+        box.setWindowModality(Qt::ApplicationModal);
+        box.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        askToComeForward(InstanceRequest::OpenMenu);
+        QVERIFY(!f.form->PopupMenu->isVisible());
+        QTRY_VERIFY(box.isActiveWindow());
     }
 };
 

@@ -109,6 +109,36 @@ private Q_SLOTS:
                                                                          "come-forward\n"));
         QCOMPARE(decoderequest(encoderequest(InstanceRequest::ComeForward)),
                  std::optional(InstanceRequest::ComeForward));
+        QCOMPARE(encoderequest(InstanceRequest::OpenMenu, "abc_TIME42"),
+                 QByteArray("\x01"
+                            "open-menu abc_TIME42\n"));
+    }
+
+    // The token travels with the request; one that could break the message
+    // (a blank, a line feed, too long) stays behind and the request goes alone.
+    void tokenTravels_data() {
+        QTest::addColumn<QByteArray>("token");
+        QTest::addColumn<QByteArray>("arrives");
+        QTest::newRow("none") << QByteArray() << QByteArray();
+        QTest::newRow("startup id") << QByteArray("gnome-shell-1234-host-quillnest-0_TIME5678")
+                                    << QByteArray("gnome-shell-1234-host-quillnest-0_TIME5678");
+        QTest::newRow("longest") << QByteArray(kInstanceTokenMax, 't')
+                                 << QByteArray(kInstanceTokenMax, 't');
+        QTest::newRow("too long") << QByteArray(kInstanceTokenMax + 1, 't') << QByteArray();
+        QTest::newRow("blank") << QByteArray("a b") << QByteArray();
+        QTest::newRow("line feed") << QByteArray("a\nb") << QByteArray();
+        QTest::newRow("not ASCII") << QByteArray("caf\xc3\xa9") << QByteArray();
+    }
+    void tokenTravels() {
+        QFETCH(QByteArray, token);
+        QFETCH(QByteArray, arrives);
+        for (const InstanceRequest request :
+             {InstanceRequest::ComeForward, InstanceRequest::OpenMenu}) {
+            const auto message = decodemessage(encoderequest(request, token));
+            QVERIFY(message);
+            QCOMPARE(message->request, request);
+            QCOMPARE(message->token, arrives);
+        }
     }
 
     void foreignMessagesAreRefused_data() {
@@ -128,6 +158,11 @@ private Q_SLOTS:
                                                     "come-forward\n\x01"
                                                     "come-forward\n");
         QTest::newRow("too long") << QByteArray("\x01") + QByteArray(200, 'x') + "\n";
+        QTest::newRow("token too long")
+            << QByteArray("\x01open-menu ") + QByteArray(kInstanceTokenMax + 1, 't') + "\n";
+        QTest::newRow("empty token") << QByteArray("\x01open-menu \n");
+        QTest::newRow("two tokens") << QByteArray("\x01open-menu a b\n");
+        QTest::newRow("control character in the token") << QByteArray("\x01open-menu a\tb\n");
     }
     void foreignMessagesAreRefused() {
         QFETCH(QByteArray, message);
