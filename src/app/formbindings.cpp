@@ -6,6 +6,9 @@
 
 #include "app/application.h"
 #include "app/keydown.h"
+#include "instance/comeforward.h"
+#include "instance/instanceguard.h"
+#include "instance/openmenu.h"
 #include "snippets/snippetlistbox.h"
 #include "tray/trayicon.h"
 
@@ -65,6 +68,12 @@ void TForm1::bindEvents() {
     };
     for (const auto &[action, handler] : commands)
         bindClick(this, action, &QAction::triggered, handler);
+
+    // What a later start of the program asks of this one.
+    connect(LMDOneInstance1, &InstanceGuard::comeForwardRequested, this,
+            [this] { Application::guard([this] { comeforward(this, LMDOneInstance1); }); });
+    connect(LMDOneInstance1, &InstanceGuard::menuRequested, this,
+            [this] { Application::guard([this] { openmenu(this, LMDOneInstance1); }); });
 
     // A notification area that goes while the window is hidden would leave the
     // program out of reach: the icon goes too, and the window falls back to

@@ -1,6 +1,5 @@
 #include "help/urllabel.h"
 
-#include "app/application.h"
 #include "help/linkcolour.h"
 
 #include <QAccessible>
@@ -91,7 +90,7 @@ void UrlLabel::keyPressEvent(QKeyEvent *event) {
     case Qt::Key_Enter:
     case Qt::Key_Space:
         event->accept();
-        Application::guard([this] { click(); });
+        click();
         return;
     default:
         QLabel::keyPressEvent(event);
@@ -126,7 +125,7 @@ void UrlLabel::mouseReleaseEvent(QMouseEvent *event) {
     event->accept();
     if (wasPressed && event->button() == Qt::LeftButton &&
         rect().contains(event->position().toPoint()))
-        Application::guard([this] { click(); });
+        click();
 }
 
 void UrlLabel::click() {

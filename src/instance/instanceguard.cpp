@@ -1,10 +1,6 @@
 #include "instance/instanceguard.h"
 
-#include "app/application.h"
-#include "app/form1.h"
 #include "instance/activationtoken.h"
-#include "instance/comeforward.h"
-#include "instance/openmenu.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -84,17 +80,13 @@ void InstanceGuard::read(QLocalSocket *socket) {
 }
 
 void InstanceGuard::carryOut(const InstanceMessage &message) {
-    auto *form = qobject_cast<TForm1 *>(parent());
-    if (form)
-        adoptactivationtoken(message.token);
+    adoptactivationtoken(message.token);
     switch (message.request) {
     case InstanceRequest::ComeForward:
-        if (form)
-            Application::guard([&] { comeforward(form, this); });
+        Q_EMIT comeForwardRequested();
         break;
     case InstanceRequest::OpenMenu:
-        if (form)
-            Application::guard([&] { openmenu(form, this); });
+        Q_EMIT menuRequested();
         break;
     }
     Q_EMIT answered(message.request);

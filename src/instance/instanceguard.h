@@ -26,6 +26,9 @@ public:
     void carryOut(const InstanceMessage &message);
 
 Q_SIGNALS:
+    // What a later copy asks; the event table binds the handlers.
+    void comeForwardRequested();
+    void menuRequested();
     // After the request has been carried out (or its handler has failed).
     void answered(InstanceRequest request);
 
