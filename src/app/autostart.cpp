@@ -10,7 +10,7 @@
 
 namespace {
 // Characters that make an Exec argument need quotes, and those that must be
-// escaped inside them (the desktop entry specification's lists).
+// escaped inside them, as freedesktop.org's Desktop Entry format lists them.
 constexpr char kReserved[] = " \t\n\"'\\><~|&;$*?#()`";
 constexpr char kEscapedInQuotes[] = "\"`$\\";
 // Seconds GNOME waits before the start, so that the notification area is
