@@ -8,7 +8,7 @@
 #include <functional>
 
 inline constexpr char kApplicationTitle[] = "Quillnest";
-inline constexpr char kApplicationVersion[] = "1.0";
+inline constexpr char kApplicationVersion[] = QUILLNEST_VERSION;
 
 // The application object. It owns the program's one standard error box: every
 // event handler runs through guard(), so an error it throws ends that handler

@@ -3,6 +3,7 @@
 
 #include "app/form1.h"
 
+#include "app/application.h"
 #include "common/appicon.h"
 #include "help/aboutbox.h"
 #include "help/helplinks.h"
@@ -69,7 +70,7 @@ QString lines(const char *text) {
 } // namespace
 
 void TForm1::createComponents() {
-    setWindowTitle(tr("Quillnest - Ver 1.0"));
+    setWindowTitle(tr("Quillnest - Ver %1").arg(QLatin1String(kApplicationVersion)));
     setWindowIcon(windowicon());
     setFont(windowFont());
     setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -97,7 +98,7 @@ void TForm1::createComponents() {
     aboutbox = new AboutBox(this);
     aboutbox->Appname = QStringLiteral("Quillnest");
     aboutbox->CaptionTitle = tr("About Quillnest");
-    aboutbox->Version = QStringLiteral("1.0");
+    aboutbox->Version = QString::fromLatin1(kApplicationVersion);
     aboutbox->Description =
         tr("Quillnest keeps track of often used snippets of text, and allows you a way "
            "to quickly copy and paste them where you need them.");

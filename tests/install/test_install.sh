@@ -3,9 +3,12 @@
 # the binary, a valid desktop entry whose StartupWMClass matches the window's
 # class, every icon size rendered at its true size, valid AppStream metadata.
 set -euo pipefail
+# Usage: test_install.sh BUILD_DIR APP_ID ICON_SIZE...
 build=$1
+app_id=$2
+shift 2
+icon_sizes=("$@")
 src=$(cd "$(dirname "$0")/../.." && pwd)
-app_id=example.tolvar.Quillnest
 
 source "$src/tests/e2e/lib/harness.sh"
 fail() { e2e_fail "$@"; }
@@ -37,7 +40,7 @@ grep -qx 'Categories=Utility;' "$desktop" || fail "desktop entry is not in Utili
 grep -q '^Keywords=.*snippet.*clipboard' "$desktop" || fail "desktop entry lacks the keywords"
 
 [ -f "$share/icons/hicolor/scalable/apps/$app_id.svg" ] || fail "no scalable icon"
-for size in 16 22 24 32 48 64 128 256; do
+for size in "${icon_sizes[@]}"; do
     png=$share/icons/hicolor/${size}x${size}/apps/$app_id.png
     [ -f "$png" ] || fail "no ${size}px icon"
     actual=$(identify -format '%wx%h' "$png")
