@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 // store of snippets; sub-entry k of "Add to Clipboard" always shows line k.
 
-#include "common/apperror.h"
 #include "app/application.h"
 #include "app/form1.h"
 #include "app/keydown.h"
+#include "common/apperror.h"
 #include "snippets/caption.h"
 #include "snippets/snippetlistbox.h"
 #include "snippets/submenuentry.h"
@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 constexpr int kAddToClipboardPosition = 1;
@@ -40,14 +41,15 @@ void copytoclipboard(const QString &text) {
         clipboard->setText(text, QClipboard::Selection);
 }
 
-// The selected line, or -1. The list allows one selection; scanning keeps
-// "the last selected line wins" should that ever change.
+// The selected line, or -1. The list allows one selection; taking the last
+// of the selected lines keeps "the last selected line wins" should that ever
+// change. Asked of the selection, not of every line: after a removal each
+// line's cached row is stale, and asking each one would cost the square of
+// the list's length.
 int selectedposition(const QListWidget *list) {
     int position = -1;
-    for (int i = 0; i < list->count(); ++i) {
-        if (list->item(i)->isSelected())
-            position = i;
-    }
+    for (const QModelIndex &index : list->selectionModel()->selectedIndexes())
+        position = std::max(position, index.row());
     return position;
 }
 } // namespace
