@@ -1,7 +1,7 @@
 #include "app/form1.h"
 
-#include "tray/minimizeevent.h"
 #include "lifecycle/programend.h"
+#include "tray/minimizeevent.h"
 #include "tray/trayicon.h"
 
 bool exitrequested = false;

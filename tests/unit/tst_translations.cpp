@@ -90,7 +90,9 @@ private Q_SLOTS:
         f.close();
         QCoreApplication::removeTranslator(&marking);
         for (const QString &text : texts)
-            QVERIFY2(text.startsWith(mark), qPrintable(QStringLiteral("[%1] in %2").arg(text, texts.join(QLatin1Char('|')))));
+            QVERIFY2(
+                text.startsWith(mark),
+                qPrintable(QStringLiteral("[%1] in %2").arg(text, texts.join(QLatin1Char('|')))));
 
         f.open();
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Quillnest - Ver 1.0"));
