@@ -9,6 +9,8 @@ QUILLNEST=$1
 source "$(dirname "$0")/lib/harness.sh"
 source "$(dirname "$0")/lib/hosts.sh"
 e2e_begin sni_x11
+# The host draws the right button's menu itself: a menu of any program counts.
+E2E_MENU_SCOPE='*'
 e2e_start_sni_host
 e2e_require xclip
 
@@ -33,21 +35,17 @@ hide() {
 # Clicks the icon with a button and waits for a menu that was not there
 # before; prints its id.
 open_menu() {
-    local button=$1 before
-    before=$(e2e_popups)
-    xdotool mousemove "$icon_x" "$icon_y" click "$button"
-    e2e_wait_for "a menu to open (button $button)" e2e_new_popup "$before"
-    MENU_BEFORE=$before
+    e2e_menu_baseline
+    xdotool mousemove "$icon_x" "$icon_y" click "$1"
+    e2e_expect_menu_open "button $1" >/dev/null
 }
 
-expect_menu_closed() {
-    e2e_wait_for "the menu to close ($1)" e2e_no_new_popup "$MENU_BEFORE"
-}
+expect_menu_closed() { e2e_expect_no_menu "$1"; }
 
 expect_restored() {
     e2e_expect_wm_state "$win" Normal
     e2e_expect_sni_items 0 >/dev/null
-    e2e_no_new_popup "$MENU_BEFORE" || e2e_fail "a menu is open after the restore ($1)"
+    e2e_no_new_menu >/dev/null || e2e_fail "a menu is open after the restore ($1)"
 }
 
 for round in 1 2 3; do
@@ -78,12 +76,12 @@ for round in 1 2 3; do
         expect_restored "left menu"
         ;;
     2)
-        MENU_BEFORE=$(e2e_popups)
+        e2e_menu_baseline
         xdotool mousemove "$icon_x" "$icon_y" click --repeat 2 --delay 80 1
         expect_restored "double-click"
         # No menu opens once the double-click time is over either.
         sleep 0.6
-        e2e_no_new_popup "$MENU_BEFORE" || e2e_fail "the double-click also opened a menu"
+        e2e_no_new_menu >/dev/null || e2e_fail "the double-click also opened a menu"
         ;;
     3)
         open_menu 3

@@ -367,10 +367,19 @@ e2e_minimize_expect_back() {
 # a tooltip": take a baseline right before the click, then compare.
 
 # The mapped override-redirect windows of the program's class, one a line.
+# E2E_MENU_SCOPE '*' takes every program's windows: a StatusNotifierItem
+# host draws its menu itself.
+E2E_MENU_SCOPE=${E2E_MENU_SCOPE:-quillnest}
 e2e_override_windows() {
-    local pattern=${1:-quillnest} w
-    for w in $(xdotool search --onlyvisible --classname "$pattern" 2>/dev/null); do
-        if xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes'; then
+    local pattern=${1:-$E2E_MENU_SCOPE} w ids info
+    if [ "$pattern" = '*' ]; then
+        ids=$(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}')
+    else
+        ids=$(xdotool search --onlyvisible --classname "$pattern" 2>/dev/null || true)
+    fi
+    for w in $ids; do
+        info=$(xwininfo -id "$w" 2>/dev/null) || continue
+        if [[ $info == *"Override Redirect State: yes"* && $info == *"Map State: IsViewable"* ]]; then
             echo "$w"
         fi
     done | sort

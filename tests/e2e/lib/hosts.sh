@@ -161,39 +161,6 @@ e2e_wl_clipboard() { wl-paste --no-newline 2>/dev/null || true; }
 
 e2e_wl_expect_clipboard() { e2e_expect_output clipboard "$1" e2e_wl_clipboard; }
 
-# --- Menus on X11, whoever draws them ----------------------------------------------
-
-# Prints the ids of the override-redirect windows (menus, whichever program
-# draws them) that are mapped now, one a line.
-e2e_popups() {
-    local w info
-    for w in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
-        info=$(xwininfo -id "$w" 2>/dev/null) || continue
-        [[ $info == *"Override Redirect State: yes"* && $info == *"Map State: IsViewable"* ]] && echo "$w"
-    done
-    return 0
-}
-
-# Prints the first popup mapped now that is not among those given (the
-# output of e2e_popups before the click); fails when there is none. So a
-# window that was there before, a docked icon or an old menu, never counts.
-e2e_new_popup() {
-    local before=$1 w
-    for w in $(e2e_popups); do
-        grep -qx "$w" <<<"$before" || {
-            echo "$w"
-            return 0
-        }
-    done
-    return 1
-}
-
-# Succeeds while no popup is mapped beyond those given.
-e2e_no_new_popup() {
-    if e2e_new_popup "$1" >/dev/null; then return 1; fi
-    return 0
-}
-
 # --- sway with swaybar, as an ordinary user ---------------------------------------
 
 # sway is meant to run as an ordinary user. When the test runs as root, sway,
