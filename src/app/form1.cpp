@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <utility>
 
 TForm1 *Form1 = nullptr;
 
@@ -25,6 +26,18 @@ TForm1::TForm1() {
     toaddedit->setFocus(); // typing a new snippet is the first thing a user does
 
     Application::guard([this] { LoadList1Click(this); });
+}
+
+bool TForm1::guard(const std::function<void()> &handler) noexcept {
+    return Application::guard(handler);
+}
+
+bool TForm1::errorBoxOpen() {
+    return Application::errorBoxOpen();
+}
+
+void TForm1::afterErrorBox(std::function<void()> task) {
+    Application::afterErrorBox(std::move(task));
 }
 
 TForm1::~TForm1() {

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QtGlobal>
+#include <functional>
 
 class QAction;
 class QCloseEvent;
@@ -100,6 +101,13 @@ public:
     // Operations the list file fills the list through.
     void appendsnippet(const QString &text);
     void clearsnippets();
+
+    // The application's error box, for the subsystems' own components that
+    // run a handler of the window from the event loop: they reach it through
+    // the window they serve rather than through the application object.
+    static bool guard(const std::function<void()> &handler) noexcept;
+    static bool errorBoxOpen();
+    static void afterErrorBox(std::function<void()> task);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

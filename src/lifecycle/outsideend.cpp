@@ -1,6 +1,5 @@
 #include "lifecycle/outsideend.h"
 
-#include "app/application.h"
 #include "app/form1.h"
 #include "lifecycle/programend.h"
 #include "lifecycle/terminationsignals.h"
@@ -13,7 +12,7 @@ bool sessionmayend(TForm1 *form) {
     if (!form)
         return true;
     bool CanClose = false;
-    if (!Application::guard([&] { form->FormCloseQuery(form, CanClose); }))
+    if (!TForm1::guard([&] { form->FormCloseQuery(form, CanClose); }))
         return false; // the save failed: the error box has shown, and the session stays
     return CanClose;
 }
@@ -22,15 +21,15 @@ void endonsignal(TForm1 *form) {
     // While an error box shows (a failed exit save's, say), the window is
     // still inside the close that failed, and a close now would be dropped.
     // The user has asked to end: ask again once the box has closed.
-    if (Application::errorBoxOpen()) {
-        Application::afterErrorBox([] { endonsignal(Form1); });
+    if (TForm1::errorBoxOpen()) {
+        TForm1::afterErrorBox([] { endonsignal(Form1); });
         return;
     }
     if (!form) {
         endprogram(); // nothing is loaded yet, so nothing can be lost
         return;
     }
-    Application::guard([form] { form->CloseProgram1Click(form); });
+    TForm1::guard([form] { form->CloseProgram1Click(form); });
 }
 
 namespace {

@@ -1,17 +1,15 @@
 // The snippet list and its mirror in the tray submenu. The list box is the one
-
-#include <QCoreApplication>
 // store of snippets; sub-entry k of "Add to Clipboard" always shows line k.
 
-#include "app/application.h"
 #include "app/form1.h"
-#include "app/keydown.h"
 #include "common/apperror.h"
+#include "common/virtualkey.h"
 #include "snippets/caption.h"
 #include "snippets/snippetlistbox.h"
 #include "snippets/submenuentry.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -122,7 +120,7 @@ void TForm1::addtopopupmenu(QString &text) {
     text = displayform(text);
     item->setText(menuitemtext(text));
     connect(item, &QAction::triggered, this,
-            [this, item] { Application::guard([&] { submenuclickhandler(item); }); });
+            [this, item] { TForm1::guard([&] { submenuclickhandler(item); }); });
     traysubmenuentry(PopupMenu)->appendSubentry(item);
     ++submenucount;
 }

@@ -1,6 +1,5 @@
 #include "tray/minimizeevent.h"
 
-#include "app/application.h"
 #include "app/form1.h"
 
 #include <QEvent>
@@ -41,7 +40,7 @@ private:
         // drops back at once, along with our own minimize's echo.
         auto *form = static_cast<TForm1 *>(m_form.data());
         if (handler && form && form->isMinimized())
-            Application::guard([this, form] { (form->*handler)(form); });
+            TForm1::guard([this, form] { (form->*handler)(form); });
     }
 
     // A plain widget pointer: the filter still sees events while the window
