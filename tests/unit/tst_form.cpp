@@ -1,11 +1,13 @@
 #include "formfixture.h"
 #include "testmain.h"
 
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QToolTip>
 
 class TestForm : public QObject {
     Q_OBJECT
@@ -79,20 +81,28 @@ private Q_SLOTS:
         QTRY_COMPARE(f.form->Panel1->width(), f.form->TabSheet1->width() - 105);
     }
 
+    // Each control's hint shows when the pointer rests on it, its line
+    // breaks as line breaks. The words are the translations' business.
+    void hints_data() {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"listbox", "toaddedit", "addbutton", "removebutton", "Button1"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
     void hints() {
-        QCOMPARE(
-            f.form->listbox->toolTip(),
-            QStringLiteral("Click on a line here to Automatically copy that text\nto your clip "
-                           "board for easy pasting into other programs."));
-        QCOMPARE(
-            f.form->toaddedit->toolTip(),
-            QStringLiteral("Add Text here and click the \"Add to list\"\nButton to add it to the "
-                           "list of tracked items."));
-        QCOMPARE(f.form->addbutton->toolTip(),
-                 QStringLiteral("Add the Text below to the copy/paste list."));
-        QCOMPARE(f.form->removebutton->toolTip(),
-                 QStringLiteral("Remove the Selected item from the list."));
-        QVERIFY(!f.form->Button1->toolTip().isEmpty());
+        QFETCH(QString, name);
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        auto *control = f.form->findChild<QWidget *>(name);
+        QVERIFY(control);
+        const QString hint = control->toolTip();
+        QVERIFY(!hint.isEmpty());
+        QVERIFY(!hint.contains(u'\r'));
+
+        const QPoint centre = control->rect().center();
+        QHelpEvent rest(QEvent::ToolTip, centre, control->mapToGlobal(centre));
+        QApplication::sendEvent(control, &rest);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), hint);
+        QToolTip::hideText();
     }
 
     void tabOrderOfTheMainPage() {

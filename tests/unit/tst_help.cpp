@@ -4,6 +4,7 @@
 #include "testmain.h"
 
 #include "help/helplinks.h"
+#include "help/helptopics.h"
 #include "help/urllabel.h"
 
 #include <QAction>
@@ -11,40 +12,11 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTabWidget>
 #include <QUrl>
 
 namespace {
-const QString kGettingStarted = QStringLiteral(
-    "Getting Started:\n"
-    "Quillnest operation is pretty simple.  It keeps track of commonly used items that you use day "
-    "to day, and even hour to hour, and allows you a method to quickly copy and paste those items "
-    "into your emails, instant messenger windows, emails, or whatever.\n"
-    "To get started, type something you use frequently into the box provided below the Add to "
-    "List button and then click the Add to List button or press the enter key, which will add "
-    "that phrase to the list of tracked items.\n"
-    "To then use that item, simply click on it in the list.  When you click on that text, the text "
-    "is automatically copied into the Windows Clipboard, after you click the item, simply paste "
-    "into whatever document you are working with.\n"
-    "To Remove an item from the list, simply select an item, and either press the delete key, or "
-    "click the Remove Selected button.\n"
-    "You can minimize the program with the normal minimize button, or use the Minimize to Tray "
-    "button, to send the program completely to the system tray (the area near your clock).  This "
-    "will keep it out of the way, while still always at your fingertips,\n"
-    "Right click on the Quillnest icon to restore the program.");
-const QString kAddToList = QStringLiteral(
-    "The Add to List Button:\n"
-    "Add something to the box below this button, and either press the enter key, or click this "
-    "button to add it to your list of tracked items.");
-const QString kRemoveSelected = QStringLiteral(
-    "The Remove Selected Button:\n"
-    "Click on a line in your list of tracked items, and click this button to remove it from the "
-    "list.");
-const QString kMinimizeToTray = QStringLiteral(
-    "The Minimize to Tray Button:\n"
-    "Click this button to minimize Quillnest to an icon near your clock, in the system tray.  "
-    "Right click on that icon to restore the program to the screen.");
-
 const char *const kTopicButtons[] = {"gettingstartedradio", "addtolistradio", "removeselectedradio",
                                      "minimizeradio"};
 
@@ -93,33 +65,37 @@ private Q_SLOTS:
         QTest::addColumn<QString>("second");
         QTest::addColumn<QString>("memo");
 
-        QTest::newRow("getting started") << ""
-                                         << ""
-                                         << "gettingstartedradio" << kGettingStarted;
+        QTest::newRow("getting started")
+            << ""
+            << ""
+            << "gettingstartedradio" << helptopictext(HelpTopic::GettingStarted);
         QTest::newRow("add to list") << ""
                                      << ""
-                                     << "addtolistradio" << kAddToList;
-        QTest::newRow("remove selected") << ""
-                                         << ""
-                                         << "removeselectedradio" << kRemoveSelected;
-        QTest::newRow("minimize to tray") << ""
-                                          << ""
-                                          << "minimizeradio" << kMinimizeToTray;
+                                     << "addtolistradio" << helptopictext(HelpTopic::AddToList);
+        QTest::newRow("remove selected")
+            << ""
+            << ""
+            << "removeselectedradio" << helptopictext(HelpTopic::RemoveSelected);
+        QTest::newRow("minimize to tray")
+            << ""
+            << ""
+            << "minimizeradio" << helptopictext(HelpTopic::MinimizeToTray);
         QTest::newRow("another topic replaces, never appends")
             << "addtolistradio"
             << ""
-            << "gettingstartedradio" << kGettingStarted;
+            << "gettingstartedradio" << helptopictext(HelpTopic::GettingStarted);
         QTest::newRow("long text replaced by a short one")
             << "gettingstartedradio"
             << ""
-            << "removeselectedradio" << kRemoveSelected;
-        QTest::newRow("typed text lost to another topic") << "removeselectedradio"
-                                                          << "my own notes"
-                                                          << "addtolistradio" << kAddToList;
+            << "removeselectedradio" << helptopictext(HelpTopic::RemoveSelected);
+        QTest::newRow("typed text lost to another topic")
+            << "removeselectedradio"
+            << "my own notes"
+            << "addtolistradio" << helptopictext(HelpTopic::AddToList);
         QTest::newRow("topic chosen already keeps typed text")
             << "minimizeradio"
             << " my own notes"
-            << "minimizeradio" << kMinimizeToTray + " my own notes";
+            << "minimizeradio" << helptopictext(HelpTopic::MinimizeToTray) + " my own notes";
     }
     void topics() {
         QFETCH(QString, first);
@@ -145,15 +121,29 @@ private Q_SLOTS:
             QCOMPARE(edit->verticalScrollBar()->value(), 0); // a new topic reads from its top
     }
 
+    // The table above tells the topics apart by their texts.
+    void topicTextsDiffer() {
+        QSet<QString> texts;
+        for (const HelpTopic topic : {HelpTopic::GettingStarted, HelpTopic::AddToList,
+                                      HelpTopic::RemoveSelected, HelpTopic::MinimizeToTray}) {
+            const QString text = helptopictext(topic);
+            QVERIFY(text.contains(u'\n')); // a heading line, then the text
+            QVERIFY(!text.contains(u'\r'));
+            texts.insert(text);
+        }
+        QCOMPARE(texts.size(), 4);
+    }
+
     void longTopicShowsFromItsTop() {
         showInstructions();
         QPlainTextEdit *edit = f.form->instructionsmemo;
         QTest::mouseClick(radio(QStringLiteral("addtolistradio")), Qt::LeftButton);
-        edit->appendPlainText(kGettingStarted); // the user scrolls far down in text of their own
+        edit->appendPlainText(helptopictext(
+            HelpTopic::GettingStarted)); // the user scrolls far down in text of their own
         edit->moveCursor(QTextCursor::End);
         QVERIFY(edit->verticalScrollBar()->value() > 0);
         QTest::mouseClick(radio(QStringLiteral("gettingstartedradio")), Qt::LeftButton);
-        QCOMPARE(edit->toPlainText(), kGettingStarted);
+        QCOMPARE(edit->toPlainText(), helptopictext(HelpTopic::GettingStarted));
         QCOMPARE(edit->verticalScrollBar()->value(), 0);
     }
 
@@ -167,9 +157,8 @@ private Q_SLOTS:
 
     void linkLabelLooksLikeALink() {
         UrlLabel *link = f.form->zcURLLabel1;
-        QCOMPARE(link->text(), QStringLiteral("Go to\nTolvar\nEnterprises"));
-        QCOMPARE(link->toolTip(),
-                 QStringLiteral("Click HERE to go to\nTolvar Enterprises Website."));
+        QVERIFY(!link->text().isEmpty() && !link->text().contains(u'\r'));
+        QVERIFY(!link->toolTip().isEmpty() && !link->toolTip().contains(u'\r'));
         QCOMPARE(link->URL, QString::fromLatin1(kProductPage));
         QVERIFY(link->LastClickOK);
         QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
