@@ -30,7 +30,7 @@ xdotool type --delay 5 "first snippet"
 xdotool key Return
 xdotool type --delay 5 "second snippet"
 xdotool key Return
-sleep 0.3
+e2e_grace
 e2e_expect_eq "PRIMARY before any copy" "selected elsewhere" "$(e2e_primary)"
 
 # A click on a line, then the arrow key: both selections follow.

@@ -70,14 +70,13 @@ e2e_unminimize "$win"
 # down its column until the stub records an address (the test needs no
 # knowledge of the tab bar's height).
 help_item
-sleep 0.3
 for ((dy = 30; dy < 120; dy += 4)); do
     e2e_click_at $((cx + 282)) $((cy + dy))
     sleep 0.1
     [ -s "$opened" ] && break
 done
 [ -s "$opened" ] || e2e_fail "no click on the link ran xdg-open"
-sleep 0.3
+e2e_grace
 e2e_expect_eq "addresses handed to xdg-open" "$product_page" "$(cat "$opened")"
 no_about_box || e2e_fail "a dialog appeared after the link was clicked"
 kill -0 "$E2E_APP_PID" || e2e_fail "the program died"

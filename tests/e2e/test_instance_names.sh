@@ -21,7 +21,7 @@ expect_recognised() {
     shift
     timeout "$SECOND_START_LIMIT" "$@" || status=$?
     e2e_expect_eq "$what: exit code (124: it hung)" 0 "$status"
-    sleep 0.3
+    e2e_grace
     e2e_expect_eq "$what: windows" 1 "$(window_count)"
 }
 
@@ -42,7 +42,7 @@ cp "$QUILLNEST" "$E2E_TMP/renamed/other-name"
 e2e_spawn "$E2E_TMP/renamed/other-name"
 renamed=$E2E_LAST_PID
 expect_windows "another file name" 2
-sleep 0.5
+e2e_grace
 kill -0 "$renamed" || e2e_fail "the copy under another file name ended"
 kill -KILL "$renamed"
 
@@ -52,7 +52,7 @@ wait "$first" 2>/dev/null || true
 expect_windows "after SIGKILL" 0
 e2e_start_app
 expect_windows "start after SIGKILL" 1
-sleep 0.5
+e2e_grace
 kill -0 "$E2E_APP_PID" || e2e_fail "the start after SIGKILL ended"
 expect_recognised "second start after SIGKILL" "$QUILLNEST"
 kill -KILL "$E2E_APP_PID"
@@ -83,5 +83,5 @@ for pid in "${crowd[@]}"; do
         e2e_expect_eq "exit code of a copy in the crowd" 0 "$status"
     fi
 done
-sleep 0.5
+e2e_grace
 e2e_expect_eq "windows after the crowd" 1 "$(window_count)"

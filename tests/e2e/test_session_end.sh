@@ -28,7 +28,7 @@ e2e_expect_wm_state "$win" Withdrawn
 e2e_expect_tray_icons 1 >/dev/null
 # xsm lists the program among those that did not save, and the session stays.
 e2e_window '^Save Failure$' >/dev/null
-sleep 1
+e2e_grace 1
 kill -0 "$E2E_XSM_PID" || e2e_fail "the session ended"
 kill -0 "$E2E_APP_PID" || e2e_fail "the program ended"
 cmp -s "$listfile" "$E2E_TMP/old.ini" || e2e_fail "the list file was written: $(cat "$listfile")"
@@ -37,7 +37,7 @@ cmp -s "$listfile" "$E2E_TMP/old.ini" || e2e_fail "the list file was written: $(
 close_failure_list
 e2e_session_shutdown e2e
 e2e_window '^Save Failure$' >/dev/null
-sleep 1
+e2e_grace 1
 kill -0 "$E2E_APP_PID" || e2e_fail "the program ended at the second shutdown"
 e2e_expect_tray_icons 1 >/dev/null
 cmp -s "$listfile" "$E2E_TMP/old.ini" || e2e_fail "the list file was written at the second shutdown"

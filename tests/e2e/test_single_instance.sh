@@ -44,9 +44,9 @@ second_start() {
     known=$(client_list)
     xprop -root -spy _NET_CLIENT_LIST >"$E2E_TMP/clients" &
     spy=$!
-    sleep 0.2
+    e2e_wait_for "the spy on the client list to start" grep -q _NET_CLIENT_LIST "$E2E_TMP/clients"
     timeout "$SECOND_START_LIMIT" "$QUILLNEST" || status=$?
-    sleep 0.3
+    e2e_grace
     kill "$spy"
     wait "$spy" 2>/dev/null || true
     e2e_expect_eq "exit code of the second start (124: it hung)" 0 "$status"

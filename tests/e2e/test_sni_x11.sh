@@ -80,7 +80,7 @@ for round in 1 2 3; do
         xdotool mousemove "$icon_x" "$icon_y" click --repeat 2 --delay 80 1
         expect_restored "double-click"
         # No menu opens once the double-click time is over either.
-        sleep 0.6
+        e2e_grace 0.6
         e2e_no_new_menu >/dev/null || e2e_fail "the double-click also opened a menu"
         ;;
     3)

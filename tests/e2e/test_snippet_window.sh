@@ -32,6 +32,6 @@ e2e_expect_clipboard "second"
 xdotool key Tab Tab Tab space
 e2e_set_clipboard sentinel
 e2e_click_at "$listx" "$liney"
-sleep 0.3
+e2e_grace
 e2e_expect_eq "clipboard after Delete Full List" sentinel "$(e2e_clipboard)"
 kill -0 "$E2E_APP_PID" || e2e_fail "the program died"

@@ -21,7 +21,7 @@ close_and_expect_hidden() {
     box=$(e2e_window "$pattern")
     xdotool windowactivate --sync "$box" key "$key"
     e2e_wait_for "$what to close" sh -c "! xdotool search --onlyvisible --name '$pattern'"
-    sleep 0.5
+    e2e_grace
     kill -0 "$E2E_APP_PID" || e2e_fail "closing $what ended the program"
     e2e_expect_wm_state "$win" Withdrawn
 }
@@ -41,7 +41,6 @@ xdotool type --delay 2 "$snippet"
 xdotool key Return
 
 xdotool windowmove --sync "$win" 200 150
-sleep 0.3
 before=$(geometry "$win")
 
 # Alt+F4 is the window manager's close, the same request as the close box.
@@ -117,7 +116,7 @@ win=$(e2e_window '^Quillnest - Ver 1\.0$')
 xdotool windowactivate --sync "$win"
 xdotool type --delay 5 "added before SIGTERM"
 xdotool key Return
-sleep 0.3
+e2e_find_list_line "$win" "added before SIGTERM" # it is in the list
 e2e_expect_sigterm_saves "1=added before SIGTERM"
 
 # A save that fails: the error box shows, the program stays hidden in the

@@ -71,9 +71,13 @@ e2e_wl_click_in "$box" "$close_box" "$button_row"
 e2e_wl_expect_no_window
 second_start
 box=$(e2e_wl_expect_window)
+# The menu takes the keyboard with its first frame: a popup asks for its grab
+# before it is drawn. So wait until it shows below "File".
+below_file=$(e2e_wl_region "$box" 10 50 120 60)
+file_menu_drawn() { [ "$(e2e_wl_region "$box" 10 50 120 60)" != "$below_file" ]; }
 e2e_wl_click_in "$box" 21 38 # File
-sleep 0.8 # the menu takes the keyboard a moment after it opens
-xdotool key --delay 300 Up Return
+e2e_wait_for "the File menu to be drawn" file_menu_drawn
+xdotool key --delay 100 Up Return
 status=0
 wait "$first" || status=$?
 e2e_expect_eq "exit code of Save and Exit" 0 "$status"

@@ -76,8 +76,13 @@ e2e_start_xvfb() {
             ((SECONDS < deadline)) || e2e_fail "timed out waiting for Xvfb to choose a display"
             sleep 0.05
         done
-        # The display is announced before the server may still lose the race.
-        sleep 0.1
+        # The display is announced before the server may still lose the race:
+        # wait until the display answers, then see that ours is the one alive.
+        until ! grep -q . "$displayfile" || xdpyinfo -display ":$(head -n1 "$displayfile")" >/dev/null 2>&1; do
+            kill -0 "$E2E_LAST_PID" 2>/dev/null || break
+            ((SECONDS < deadline)) || e2e_fail "timed out waiting for Xvfb to answer"
+            sleep 0.05
+        done
         if kill -0 "$E2E_LAST_PID" 2>/dev/null && grep -q . "$displayfile"; then
             E2E_XVFB_PID=$E2E_LAST_PID
             export DISPLAY=":$(head -n1 "$displayfile")"
@@ -194,8 +199,7 @@ e2e_main_menu() {
     e2e_menu_baseline
     e2e_click_at $((cx + 12)) $((cy + 10))
     e2e_expect_menu_open "the File menu" >/dev/null
-    sleep 0.8 # see e2e_menu_keys
-    xdotool key --delay 300 "$@"
+    e2e_menu_keys "$@"
 }
 
 # Finds the line of the snippet list that holds TEXT by clicking down the
@@ -216,6 +220,11 @@ e2e_find_list_line() {
     done
     e2e_fail "no line of the list holds '$text'"
 }
+
+# A negative check's grace: gives a fault (a window that must not appear, a
+# program that must not end, a file that must not change) the time to show
+# before the check looks. Never a wait for what must happen: poll on that.
+e2e_grace() { sleep "${1:-0.5}"; }
 
 # No --sync: it waits for the pointer to move, forever when it is there already.
 e2e_click_at() {
@@ -316,9 +325,7 @@ e2e_expect_sigterm_saves() {
 e2e_click_window() {
     local wid=$1 button=${2:-1} repeat=${3:-1} x y w h
     read -r x y w h <<<"$(e2e_client_geometry "$wid")"
-    xdotool mousemove $((x + w / 2)) $((y + h / 2))
-    sleep 0.1
-    xdotool click --repeat "$repeat" --delay 80 "$button"
+    xdotool mousemove $((x + w / 2)) $((y + h / 2)) click --repeat "$repeat" --delay 80 "$button"
 }
 
 # Prints the ICCCM state of a client window: Normal, Iconic, or Withdrawn
@@ -411,13 +418,13 @@ e2e_expect_no_menu() {
     e2e_wait_for "no menu to show ($1)" e2e_no_new_menu
 }
 
-# Types keys into an open menu one at a time: a menu takes the keyboard a
-# moment after it appears, and a submenu opens a moment after its key.
+# Types keys into an open menu. A menu takes the keyboard a moment after it
+# maps, later on a busy machine, and keys sent before that go to another
+# window: wait for its grab first.
 e2e_menu_keys() {
-    # A menu takes the keyboard a moment after it maps, later on a busy
-    # machine; keys sent before that go nowhere.
-    sleep 0.8
-    xdotool key --delay 200 "$@"
+    [ -x "${E2E_X11PROBE:-}" ] || e2e_fail "E2E_X11PROBE does not name the x11probe tool (ctest sets it)"
+    e2e_wait_for "the menu to take the keyboard" "$E2E_X11PROBE" keyboard-grabbed
+    xdotool key --delay 100 "$@"
 }
 
 # --- Session manager -------------------------------------------------------------
@@ -458,11 +465,11 @@ e2e_session_shutdown_menu() {
     xdotool windowactivate --sync "$main"
     read -r x y w h <<<"$(e2e_client_geometry "$main")"
     # "Shutdown" is the lower right button; its menu drops below it.
+    local E2E_MENU_SCOPE='*' # the menu is xsm's
+    e2e_menu_baseline
     xdotool mousemove $((x + w * 3 / 4)) $((y + h * 3 / 4)) mousedown 1
-    sleep 0.4
-    xdotool mousemove $((x + w * 3 / 4)) $((y + h * 3 / 4 + 1 + 26 * entry))
-    sleep 0.2
-    xdotool mouseup 1
+    e2e_expect_menu_open "xsm's Shutdown menu" >/dev/null
+    xdotool mousemove $((x + w * 3 / 4)) $((y + h * 3 / 4 + 1 + 26 * entry)) mouseup 1
 }
 
 # Asks xsm for a shutdown with checkpoint, interaction allowed (its default),

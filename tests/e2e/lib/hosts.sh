@@ -157,6 +157,14 @@ e2e_wl_click_in() {
     e2e_wl_park_pointer
 }
 
+# A fingerprint of the pixels of a region of a window box given as "X Y W H":
+# DX DY WIDTH HEIGHT from the box's top left corner.
+e2e_wl_region() {
+    local x y
+    read -r x y _ _ <<<"$1"
+    import -window root -crop "${4}x${5}+$((x + $2))+$((y + $3))" +repage rgb:- 2>/dev/null | md5sum
+}
+
 e2e_wl_clipboard() { wl-paste --no-newline 2>/dev/null || true; }
 
 e2e_wl_expect_clipboard() { e2e_expect_output clipboard "$1" e2e_wl_clipboard; }

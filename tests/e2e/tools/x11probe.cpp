@@ -4,6 +4,8 @@
 //   x11probe selection-owner NAME   prints the window owning the selection
 //                                   NAME (e.g. _NET_SYSTEM_TRAY_S0, CLIPBOARD)
 //                                   in hex; exits 1 when nobody owns it
+//   x11probe keyboard-grabbed       exits 0 when a client holds the keyboard
+//                                   grabbed (an open menu does), 1 when not
 //
 // Exit code 2 means the question could not be asked (no display, bad usage).
 #include <xcb/xcb.h>
@@ -22,7 +24,7 @@ struct FreeDeleter {
 template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 int usage() {
-    std::fputs("usage: x11probe selection-owner NAME\n", stderr);
+    std::fputs("usage: x11probe selection-owner NAME | keyboard-grabbed\n", stderr);
     return kCannotAsk;
 }
 
@@ -41,6 +43,31 @@ int selectionOwner(xcb_connection_t *c, const char *name) {
     return kYes;
 }
 
+// X cannot say whether the keyboard is grabbed; trying to grab it can. The
+// try happens under a server grab, so no other client's request runs while
+// it holds the keyboard: a menu grabbing just then is served before or after
+// it, never refused because of it.
+int keyboardGrabbed(xcb_connection_t *c) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_grab_server(c);
+    const auto grab =
+        xcb_grab_keyboard(c, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    xcb_ungrab_keyboard(c, XCB_CURRENT_TIME); // nothing, unless the grab above took
+    xcb_ungrab_server(c);
+    Reply<xcb_grab_keyboard_reply_t> reply(xcb_grab_keyboard_reply(c, grab, nullptr));
+    if (!reply)
+        return kCannotAsk;
+    switch (reply->status) {
+    case XCB_GRAB_STATUS_SUCCESS:
+        return kNo;
+    case XCB_GRAB_STATUS_ALREADY_GRABBED:
+    case XCB_GRAB_STATUS_FROZEN:
+        return kYes;
+    default:
+        return kCannotAsk;
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -55,6 +82,8 @@ int main(int argc, char **argv) {
     int result = kCannotAsk;
     if (std::strcmp(argv[1], "selection-owner") == 0 && argc == 3) {
         result = selectionOwner(c, argv[2]);
+    } else if (std::strcmp(argv[1], "keyboard-grabbed") == 0 && argc == 2) {
+        result = keyboardGrabbed(c);
     } else {
         result = usage();
     }
