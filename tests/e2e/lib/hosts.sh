@@ -151,9 +151,7 @@ e2e_wl_click_in() {
     local box=$1 dx=$2 dy=$3 x y w h
     read -r x y w h <<<"$box"
     ((dx < 0)) && dx=$((w + dx))
-    xdotool mousemove $((x + dx)) $((y + dy))
-    sleep 0.2
-    xdotool click 1
+    xdotool mousemove $((x + dx)) $((y + dy)) click 1
     e2e_wl_park_pointer
 }
 
