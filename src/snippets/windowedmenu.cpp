@@ -59,6 +59,8 @@ qsizetype WindowedMenu::fittingEntries(const QScreen *screen) const {
 }
 
 void WindowedMenu::refresh() {
+    // Each opening starts at the top of the list, as a menu does.
+    m_window.scrollTo(0);
     if (exported()) {
         m_window.setCapacity(kExportedEntries);
     } else {

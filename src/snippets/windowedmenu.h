@@ -48,8 +48,8 @@ public:
     void clear();
     void scrollTo(qsizetype offset);
 
-    // Sizes the window for where the menu is: the screen's height, or the
-    // exported length.
+    // Sizes the window for where the menu is, the screen's height or the
+    // exported length, and takes it back to the top of the list.
     void refresh();
     // Whether a desktop is shown this menu's exported copy.
     bool exported() const;

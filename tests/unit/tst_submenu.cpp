@@ -276,6 +276,16 @@ private Q_SLOTS:
         menu->hide();
     }
 
+    void reopensAtTheTop() {
+        fill(kLongList);
+        popUp();
+        menu->scrollTo(kMiddle);
+        menu->hide();
+        popUp();
+        QCOMPARE(menu->offset(), 0);
+        QVERIFY(showsItsLines());
+    }
+
     void shortListHasNoScrollAreas() {
         fill(5);
         popUp();
