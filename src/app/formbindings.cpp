@@ -10,6 +10,7 @@
 #include "instance/instanceguard.h"
 #include "instance/openmenu.h"
 #include "snippets/snippetlistbox.h"
+#include "snippets/submenuentry.h"
 #include "tray/trayicon.h"
 
 #include <QAbstractButton>
@@ -68,6 +69,8 @@ void TForm1::bindEvents() {
     };
     for (const auto &[action, handler] : commands)
         bindClick(this, action, &QAction::triggered, handler);
+    connect(AddtoClipboard1, &SubmenuEntry::subentryTriggered, this,
+            [this](QAction *item) { Application::guard([&] { submenuclickhandler(item); }); });
 
     // What a later start of the program asks of this one.
     connect(LMDOneInstance1, &InstanceGuard::comeForwardRequested, this,

@@ -9,6 +9,7 @@
 #include "help/helplinks.h"
 #include "help/urllabel.h"
 #include "instance/instanceguard.h"
+#include "snippets/caption.h"
 #include "snippets/onelinevalidator.h"
 #include "snippets/snippetlistbox.h"
 #include "snippets/submenuentry.h"
@@ -271,6 +272,9 @@ void TForm1::createTrayMenu() {
     restorebutton = PopupMenu->addAction(tr("Restore"));
     PopupMenu->setDefaultAction(restorebutton); // drawn in bold
     AddtoClipboard1 = new SubmenuEntry(tr("Add to Clipboard"), PopupMenu);
+    // Captions are read from the list as the submenu scrolls to them.
+    AddtoClipboard1->setCaptions(
+        [this](qsizetype position) { return menuitemtext(displayform(listbox->line(position))); });
     PopupMenu->addAction(AddtoClipboard1);
     About2 = PopupMenu->addAction(tr("About"));
     CloseProgram1 = PopupMenu->addAction(tr("Save and Exit"));

@@ -1,5 +1,6 @@
 // The snippet list and its mirror in the tray submenu. The list box is the one
-// store of snippets; sub-entry k of "Add to Clipboard" always shows line k.
+// store of snippets; the submenu of "Add to Clipboard" shows a window onto it,
+// and its sub-entry k stands for line offset + k.
 
 #include "app/form1.h"
 #include "common/apperror.h"
@@ -22,12 +23,8 @@ const QLatin1StringView kRefusedText(" ");
 
 // The operations reach the tray submenu by its entry's position, as the
 // menu's layout is fixed.
-SubmenuEntry *traysubmenuentry(const QMenu *popup) {
+SubmenuEntry *traysubmenu(const QMenu *popup) {
     return qobject_cast<SubmenuEntry *>(popup->actions().value(kAddToClipboardPosition));
-}
-
-QMenu *traysubmenu(const QMenu *popup) {
-    return traysubmenuentry(popup)->subentries();
 }
 
 // Where there is a PRIMARY selection (X11), a copied snippet is also what a
@@ -96,7 +93,7 @@ void TForm1::toaddeditKeyDown(QObject * /*Sender*/, quint16 &Key, Qt::KeyboardMo
 }
 
 void TForm1::appendsnippet(const QString &text) {
-    listbox->addItem(text);
+    listbox->appendLine(text);
     QString caption = text;
     addtopopupmenu(caption);
 }
@@ -104,10 +101,10 @@ void TForm1::appendsnippet(const QString &text) {
 void TForm1::clearsnippets() {
     const qint32 n = submenucount;
     listbox->clear();
-    if (n > 0 && n == traysubmenu(PopupMenu)->actions().size()) {
-        // All of them, last first, comes down to this; one at a time would be
-        // quadratic in the length of the list.
-        traysubmenuentry(PopupMenu)->clearSubentries();
+    if (n > 0 && n == traysubmenu(PopupMenu)->count()) {
+        // All of them at once: one at a time would rewrite the captions
+        // that move up at each step.
+        traysubmenu(PopupMenu)->clearSubentries();
         submenucount -= n;
         return;
     }
@@ -116,26 +113,21 @@ void TForm1::clearsnippets() {
 }
 
 void TForm1::addtopopupmenu(QString &text) {
-    auto *item = new QAction(this); // until the submenu takes it
     text = displayform(text);
-    item->setText(menuitemtext(text));
-    connect(item, &QAction::triggered, this,
-            [this, item] { TForm1::guard([&] { submenuclickhandler(item); }); });
-    traysubmenuentry(PopupMenu)->appendSubentry(item);
+    traysubmenu(PopupMenu)->appendSubentry(menuitemtext(text));
     ++submenucount;
 }
 
 void TForm1::removefrompopupmenu(qint32 &position) {
-    const QList<QAction *> items = traysubmenu(PopupMenu)->actions();
-    if (position < 0 || position >= items.size())
+    if (position < 0 || position >= traysubmenu(PopupMenu)->count())
         throw AppError(QCoreApplication::translate("TForm1", "Menu index out of range"));
-    delete items.at(position);
+    traysubmenu(PopupMenu)->removeSubentry(position);
     --submenucount;
 }
 
 void TForm1::submenuclickhandler(QObject *Sender) {
     auto *item = qobject_cast<QAction *>(Sender);
-    const auto position = static_cast<int>(traysubmenu(PopupMenu)->actions().indexOf(item));
+    const auto position = static_cast<int>(traysubmenu(PopupMenu)->positionOf(item));
     if (position < 0 || position >= listbox->count())
         throw AppError(
             QCoreApplication::translate("TForm1", "List index out of bounds (%1)").arg(position));

@@ -59,3 +59,30 @@ void SnippetListBox::keyPressEvent(QKeyEvent *event) {
     if (isSelected && (currentRow() != before || !wasSelected))
         Q_EMIT userSelected();
 }
+
+void SnippetListBox::appendLine(const QString &text) {
+    if (m_batches > 0)
+        m_waiting.append(text);
+    else
+        addItem(text);
+}
+
+QString SnippetListBox::line(qsizetype row) const {
+    if (row >= count())
+        return m_waiting.value(row - count());
+    const QListWidgetItem *entry = item(int(row));
+    return entry ? entry->text() : QString();
+}
+
+SnippetListBox::Batch::Batch(SnippetListBox *list)
+    : m_list(list) {
+    ++m_list->m_batches;
+}
+
+SnippetListBox::Batch::~Batch() {
+    if (--m_list->m_batches > 0)
+        return;
+    // One model insertion for every waiting line.
+    m_list->addItems(m_list->m_waiting);
+    m_list->m_waiting.clear();
+}

@@ -17,6 +17,25 @@ public:
 
     explicit SnippetListBox(QWidget *parent = nullptr);
 
+    // Adds a line at the end. While a batch is alive the line waits, and the
+    // batch's lines go in together when it ends: each insertion on its own
+    // makes the view catch up with the model, a cost per line that a list
+    // file of a million lines multiplies.
+    void appendLine(const QString &text);
+    // The text of a line, waiting or in the list.
+    QString line(qsizetype row) const;
+
+    class Batch {
+    public:
+        explicit Batch(SnippetListBox *list);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        SnippetListBox *m_list;
+    };
+
 Q_SIGNALS:
     void userSelected();
 
@@ -24,4 +43,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    int m_batches = 0;
+    QStringList m_waiting;
 };

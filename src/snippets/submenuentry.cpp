@@ -1,64 +1,46 @@
 #include "snippets/submenuentry.h"
 
-#include <QEvent>
 #include <QMenu>
 
 SubmenuEntry::SubmenuEntry(const QString &text, QObject *parent)
     : QAction(text, parent)
-    , m_subentries(makeSubmenu()) {}
+    , m_subentries(std::make_unique<WindowedMenu>()) {
+    m_subentries->setTitle(text);
+    connect(m_subentries.get(), &WindowedMenu::entryTriggered, this,
+            &SubmenuEntry::subentryTriggered);
+    // Whether the submenu is drawn by us or exported to a desktop can change
+    // while it is closed; each opening of the menu above settles it.
+    if (auto *above = qobject_cast<QMenu *>(parent))
+        connect(above, &QMenu::aboutToShow, m_subentries.get(), &WindowedMenu::refresh);
+}
 
 SubmenuEntry::~SubmenuEntry() = default;
 
-std::unique_ptr<QMenu> SubmenuEntry::makeSubmenu() {
-    auto submenu = std::make_unique<QMenu>();
-    submenu->setTitle(text());
-    submenu->installEventFilter(this);
-    return submenu;
-}
-
-bool SubmenuEntry::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionRemoved)
-        showSubmenuWhenFilled();
-    return QAction::eventFilter(watched, event);
+void SubmenuEntry::setCaptions(WindowedMenu::Captions captions) {
+    m_subentries->setCaptions(std::move(captions));
 }
 
 void SubmenuEntry::showSubmenuWhenFilled() {
-    QMenu *wanted = m_subentries->actions().isEmpty() ? nullptr : m_subentries.get();
+    WindowedMenu *wanted = m_subentries->count() == 0 ? nullptr : m_subentries.get();
     if (menu() != wanted)
         setMenu(wanted);
 }
 
-void SubmenuEntry::appendSubentry(QAction *item) {
-    item->setParent(m_subentries.get());
-    if (m_batches > 0)
-        m_waiting.append(item);
-    else
-        m_subentries->addAction(item);
+void SubmenuEntry::refresh() {
+    m_subentries->refresh();
+}
+
+void SubmenuEntry::appendSubentry(const QString &caption) {
+    m_subentries->append(caption);
+    showSubmenuWhenFilled();
+}
+
+void SubmenuEntry::removeSubentry(qsizetype position) {
+    m_subentries->remove(position);
+    showSubmenuWhenFilled();
 }
 
 void SubmenuEntry::clearSubentries() {
-    setMenu(nullptr);
-    m_waiting.clear();
-    // A widget being destroyed lets go of its actions and children in one
-    // pass; the old submenu takes its sub-entries with it.
-    m_subentries = makeSubmenu();
-}
-
-void SubmenuEntry::insertWaiting() {
-    QAction *before = nullptr;
-    for (auto item = m_waiting.crbegin(); item != m_waiting.crend(); ++item) {
-        m_subentries->insertAction(before, *item);
-        before = *item;
-    }
-    m_waiting.clear();
-}
-
-SubmenuEntry::Batch::Batch(SubmenuEntry *entry)
-    : m_entry(entry) {
-    ++m_entry->m_batches;
-}
-
-SubmenuEntry::Batch::~Batch() {
-    if (--m_entry->m_batches == 0)
-        m_entry->insertWaiting();
+    m_subentries->clear();
+    showSubmenuWhenFilled();
 }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "snippets/windowedmenu.h"
+
 #include <QAction>
-#include <QList>
 #include <memory>
 
-class QMenu;
-
-// A menu entry that holds sub-entries. While it holds none it is a plain
-// entry: it opens no (empty) submenu, and choosing it does nothing.
+// A menu entry that holds sub-entries, one for each line of a list of any
+// length. While it holds none it is a plain entry: it opens no (empty)
+// submenu, and choosing it does nothing.
 class SubmenuEntry : public QAction {
     Q_OBJECT
 
@@ -15,40 +15,27 @@ public:
     SubmenuEntry(const QString &text, QObject *parent);
     ~SubmenuEntry() override;
 
-    // The sub-entries, whether or not they are showing as a submenu just now.
-    // Sub-entries belong to it: removing one destroys it.
-    QMenu *subentries() const { return m_subentries.get(); }
+    // The submenu, whether or not it is showing just now. It holds entries
+    // for the lines that show, not one for each line.
+    WindowedMenu *subentries() const { return m_subentries.get(); }
+    void setCaptions(WindowedMenu::Captions captions);
 
-    void appendSubentry(QAction *item);
-    // Destroys every sub-entry at once. Removing them one by one would cost
-    // time in proportion to the square of their number.
+    qsizetype count() const { return m_subentries->count(); }
+    // The list position a chosen sub-entry stands for, or -1.
+    qsizetype positionOf(const QAction *item) const { return m_subentries->positionOf(item); }
+
+    void appendSubentry(const QString &caption);
+    void removeSubentry(qsizetype position);
     void clearSubentries();
+    // Sizes the submenu for the way it shows now: drawn by us, or exported
+    // to a desktop that draws it.
+    void refresh();
 
-    // While a batch is alive, appended sub-entries wait and go into the
-    // submenu together when it ends. QWidget scans its whole list of actions
-    // on every insertion at the end, so appending many one by one is
-    // quadratic; inserting them back to front, each before the one after it,
-    // halves that work.
-    class Batch {
-    public:
-        explicit Batch(SubmenuEntry *entry);
-        ~Batch();
-        Batch(const Batch &) = delete;
-        Batch &operator=(const Batch &) = delete;
-
-    private:
-        SubmenuEntry *m_entry;
-    };
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+Q_SIGNALS:
+    void subentryTriggered(QAction *item);
 
 private:
     void showSubmenuWhenFilled();
-    void insertWaiting();
-    std::unique_ptr<QMenu> makeSubmenu();
 
-    std::unique_ptr<QMenu> m_subentries;
-    int m_batches = 0;
-    QList<QAction *> m_waiting;
+    std::unique_ptr<WindowedMenu> m_subentries;
 };

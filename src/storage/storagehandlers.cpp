@@ -3,7 +3,6 @@
 
 #include "app/form1.h"
 #include "snippets/snippetlistbox.h"
-#include "snippets/submenuentry.h"
 #include "storage/inifile.h"
 #include "storage/listfile.h"
 #include "storage/savegate.h"
@@ -17,7 +16,7 @@ void TForm1::LoadList1Click(QObject * /*Sender*/) {
     const QStringList snippets = readsnippets(IniFile(listfilepath()));
     notelistfileload(true);
     clearsnippets();
-    const SubmenuEntry::Batch batch(AddtoClipboard1);
+    const SnippetListBox::Batch batch(listbox);
     for (const QString &snippet : snippets)
         appendsnippet(snippet);
 }

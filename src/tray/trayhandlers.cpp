@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "lifecycle/programend.h"
+#include "snippets/submenuentry.h"
 #include "tray/minimizeevent.h"
 #include "tray/trayicon.h"
 
@@ -27,6 +28,8 @@ void TForm1::minimizebuttonClick() {
         return;
     }
     tray->setActive(true);
+    // The icon may have handed the menu to a desktop that draws it.
+    AddtoClipboard1->refresh();
     setVisible(false);
 }
 

@@ -47,15 +47,22 @@ struct FormFixture {
     }
     QList<QAction *> subentries() const { return form->AddtoClipboard1->subentries()->actions(); }
 
-    // The list and the tray submenu in step: same count as submenucount, and
-    // entry k showing the caption of line k.
+    // The list and the tray submenu in step: the same count as submenucount,
+    // and each entry showing the caption of the line its position stands for.
+    // A short list shows whole; a long one shows a window onto it.
     bool inStep() const {
+        static constexpr qsizetype kShowsWhole = 10;
         const QStringList texts = lines();
+        const WindowedMenu *menu = form->AddtoClipboard1->subentries();
         const QList<QAction *> entries = subentries();
-        if (entries.size() != texts.size() || submenucount != texts.size())
+        if (submenucount != texts.size() || menu->count() != texts.size())
             return false;
-        for (int i = 0; i < texts.size(); ++i) {
-            if (entries.at(i)->text() != menuitemtext(displayform(texts.at(i))))
+        if (texts.size() <= kShowsWhole ? entries.size() != texts.size() : entries.isEmpty())
+            return false;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const qsizetype position = menu->positionOf(entries.at(i));
+            if (position != menu->offset() + i || position >= texts.size() ||
+                entries.at(i)->text() != menuitemtext(displayform(texts.at(position))))
                 return false;
         }
         return true;

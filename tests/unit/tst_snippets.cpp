@@ -11,6 +11,8 @@ namespace {
 enum class AddBy { Button, Enter, ShiftEnter, CtrlEnter, KeypadEnter };
 // Ways the list comes to have lines and no selection.
 enum class Unselected { AtStart, AfterLoad, AfterRemove, AfterDeleteFullList };
+constexpr int kLongList = 300;
+constexpr int kScrolledTo = 150;
 constexpr char kThreeLines[] = "[numlines]\nvalue=2\n[text]\n0=alpha\n1=beta\n2=gamma\n";
 } // namespace
 Q_DECLARE_METATYPE(AddBy)
@@ -358,6 +360,41 @@ private Q_SLOTS:
         f.form->addtopopupmenu(text);
         QCOMPARE(text, QStringLiteral("abcdefghij..."));
         QCOMPARE(f.lines(), QStringList{"abcdefghijklmnop"});
+    }
+
+    // A list longer than the submenu shows: an entry copies the line it
+    // shows, after scrolling and after lines above, inside or below the
+    // window go. The snippets fit a caption whole, so what shows is the text.
+    void longListEntryCopiesWhatItShows_data() {
+        QTest::addColumn<int>("removed");
+        QTest::newRow("nothing removed") << -1;
+        QTest::newRow("line above the window") << 10;
+        QTest::newRow("line inside the window") << kScrolledTo + 1;
+        QTest::newRow("line below the window") << kLongList - 1;
+    }
+    void longListEntryCopiesWhatItShows() {
+        QFETCH(int, removed);
+        QByteArray file = "[numlines]\nvalue=" + QByteArray::number(kLongList - 1) + "\n[text]\n";
+        for (int i = 0; i < kLongList; ++i)
+            file += QByteArray::number(i) + "=line " + QByteArray::number(i) + "\n";
+        FormFixture::writeListFile(file);
+        f.form->LoadList1->trigger();
+        QCOMPARE(f.lines().size(), kLongList);
+        WindowedMenu *menu = f.form->AddtoClipboard1->subentries();
+        QVERIFY(f.subentries().size() < kLongList);
+        menu->scrollTo(kScrolledTo);
+        if (removed >= 0) {
+            f.form->listbox->setCurrentRow(removed);
+            QTest::mouseClick(f.form->removebutton, Qt::LeftButton);
+            QCOMPARE(f.lines().size(), kLongList - 1);
+        }
+        QVERIFY(f.inStep());
+        for (const int row : {0, 2}) {
+            QAction *entry = f.subentries().at(row);
+            QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+            entry->trigger();
+            QCOMPARE(f.clipboard(), entry->text());
+        }
     }
 
     void removeOutOfRangeIsAnError() {
