@@ -1,5 +1,6 @@
 #include "instance/instanceguard.h"
 #include "instance/instancelock.h"
+#include "instance/localserver.h"
 #include "testmain.h"
 
 #include <QDir>
