@@ -4,7 +4,8 @@
 // the mapping of its first window whose name contains TITLE, and the resident
 // memory (kB) of the process once that window has been shown for a moment.
 // Then it ends the process. It watches the X server's own notifications, so
-// it measures the program, not a polling interval.
+// it measures the program, not a polling interval. MAPWATCH_TIMEOUT (seconds)
+// gives a program that runs under valgrind the time it needs.
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -21,7 +22,7 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
-constexpr auto kTimeout = std::chrono::seconds(20);
+constexpr long kDefaultTimeoutS = 20;
 constexpr auto kSettle = std::chrono::milliseconds(500);
 
 // The process that owns a window, which need not be the one started: a
@@ -107,6 +108,10 @@ int main(int argc, char **argv) {
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &rootMask);
     xcb_flush(c);
 
+    const char *timeoutText = std::getenv("MAPWATCH_TIMEOUT");
+    const long timeoutS = timeoutText ? std::strtol(timeoutText, nullptr, 10) : kDefaultTimeoutS;
+    const auto timeout = std::chrono::seconds(timeoutS > 0 ? timeoutS : kDefaultTimeoutS);
+
     const auto start = Clock::now();
     const pid_t child = fork();
     if (child == 0) {
@@ -121,7 +126,7 @@ int main(int argc, char **argv) {
 
     long elapsedMs = -1;
     xcb_window_t shown = XCB_WINDOW_NONE;
-    while (elapsedMs < 0 && Clock::now() - start < kTimeout) {
+    while (elapsedMs < 0 && Clock::now() - start < timeout) {
         xcb_generic_event_t *event = xcb_poll_for_event(c);
         if (!event) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -2,8 +2,11 @@
 # Start-up benchmark: time from exec to the main window being mapped, and
 # resident memory once it is shown, on a private Xvfb with openbox and a tray
 # host, for Quillnest (empty list, 10,000 snippets), a bare Qt window (the
-# floor) and CopyQ; then the list file's load and save figures. Prints
-# medians and ratios. Not part of the test suite.
+# floor) and CopyQ; the instructions each of ours runs from exec to the main
+# window's map, counted by callgrind; then the list file's load and save
+# figures. Prints medians and ratios. Not part of the test suite.
+# Every program runs in the one environment set up here (platform plugin,
+# theme, session bus, tray), so the floors pay what Quillnest pays for it.
 # Usage: bench/startup/run.sh [runs]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -14,6 +17,11 @@ command -v copyq >/dev/null || {
     sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends copyq >/dev/null
+}
+command -v valgrind >/dev/null || {
+    sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends valgrind >/dev/null
 }
 
 build=$PWD/build
@@ -58,7 +66,27 @@ measure() { # label title command...
     RESULT_M[$label]=$m
 }
 
-declare -A RESULT_T RESULT_M
+# Instructions from exec to the main window's map: callgrind writes a part
+# of its profile just before the program first calls xcb_map_window, which is
+# what shows a window. Unlike the time, the count hardly moves from run to
+# run, so one run is enough.
+count() { # label title command...
+    local label=$1 title=$2
+    shift 2
+    counted=$((counted + 1))
+    local out=$E2E_TMP/callgrind.$counted
+    MAPWATCH_TIMEOUT=180 "$build/bench/startup/mapwatch" "$title" \
+        valgrind --tool=callgrind --dump-before=xcb_map_window --callgrind-out-file="$out" \
+        "$@" >/dev/null
+    [ -f "$out.1" ] || e2e_fail "$label: callgrind wrote no profile at the window's map"
+    # A second part would mean the window mapwatch saw was not the first:
+    # the count would end at some other window.
+    [ ! -e "$out.2" ] || e2e_fail "$label: another window was mapped before the main one"
+    RESULT_I[$label]=$(awk '/^totals:/ {print $2}' "$out.1")
+}
+
+declare -A RESULT_T RESULT_M RESULT_I
+counted=0
 echo "median of $runs runs: start to window mapped, resident memory when shown"
 measure "Qt floor (bare window)" "Qt floor" "$build/bench/startup/bench_floor"
 measure "Qt floor with a line of text" "Qt floor" "$build/bench/startup/bench_floor" --text
@@ -67,6 +95,19 @@ measure "Quillnest, empty list" "Quillnest - Ver 1.0" "$QUILLNEST"
 write_list 10000
 measure "Quillnest, 10,000 snippets" "Quillnest - Ver 1.0" "$QUILLNEST"
 measure "CopyQ" "CopyQ" copyq --start-server show
+
+echo
+echo "instructions from exec to the main window's map (callgrind, one run each)"
+count "Qt floor (bare window)" "Qt floor" "$build/bench/startup/bench_floor"
+count "Qt floor with a line of text" "Qt floor" "$build/bench/startup/bench_floor" --text
+write_list 0
+count "Quillnest, empty list" "Quillnest - Ver 1.0" "$QUILLNEST"
+write_list 10000
+count "Quillnest, 10,000 snippets" "Quillnest - Ver 1.0" "$QUILLNEST"
+for label in "Qt floor (bare window)" "Qt floor with a line of text" \
+    "Quillnest, empty list" "Quillnest, 10,000 snippets"; do
+    awk -v l="$label" -v n="${RESULT_I[$label]}" 'BEGIN{printf "%-28s %10.2f M\n", l, n / 1e6}'
+done
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a/b}'; }
 floor_t=${RESULT_T["Qt floor (bare window)"]} floor_m=${RESULT_M["Qt floor (bare window)"]}
@@ -82,6 +123,17 @@ for label in "Quillnest, empty list" "Quillnest, 10,000 snippets"; do
 done
 printf '%-28s %s %s | %s %s\n' "CopyQ" "$(ratio "$copyq_t" "$floor_t")" "$(ratio "$copyq_m" "$floor_m")" \
     "$(ratio "$copyq_t" "$text_t")" "$(ratio "$copyq_m" "$text_m")"
+
+echo
+text_i=${RESULT_I["Qt floor with a line of text"]}
+echo "against the window with one line of text"
+printf '%-28s %12s %12s %12s\n' "" time instructions memory
+for label in "Quillnest, empty list" "Quillnest, 10,000 snippets"; do
+    printf '%-28s %12s %12s %12s\n' "$label" "$(ratio "${RESULT_T[$label]}" "$text_t")" \
+        "$(ratio "${RESULT_I[$label]}" "$text_i")" "$(ratio "${RESULT_M[$label]}" "$text_m")"
+done
+printf '%-28s %12s %12s %12s\n' "CopyQ" "$(ratio "$copyq_t" "$text_t")" "-" \
+    "$(ratio "$copyq_m" "$text_m")"
 
 echo
 echo "list file: load into the list and the tray submenu, and save"

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -35,12 +36,25 @@ constexpr int kCommandPanelWidth = 105;
 constexpr int kMemoHeight = 111;
 constexpr int kBevel = 1;
 
+// The first of the families that is installed, alone. Given a list, Qt asks
+// fontconfig for the fallbacks of the whole list as soon as the font is first
+// used, which start-up paid for twice; given one family, it asks only when a
+// character is missing from it. With none installed the list goes as it is.
+QStringList firstinstalled(const QStringList &families) {
+    const QStringList installed = QFontDatabase::families();
+    for (const QString &family : families) {
+        if (installed.contains(family))
+            return {family};
+    }
+    return families;
+}
+
 QFont windowFont() {
     // The designed face is a Windows bitmap font; Liberation Sans is the
     // metric-compatible sans serif that Debian desktops carry.
     QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                      QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    font.setFamilies(firstinstalled({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                     QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")}));
     font.setPixelSize(kFontPixels);
     return font;
 }
@@ -240,8 +254,8 @@ void TForm1::createInstructionsPage() {
                QT_TRANSLATE_NOOP("TForm1", "Click HERE to go to\nTolvar Enterprises Website."));
     zcURLLabel1->setText(lines(QT_TRANSLATE_NOOP("TForm1", "Go to\r\nTolvar\r\nEnterprises")));
     QFont linkFont;
-    linkFont.setFamilies(
-        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")});
+    linkFont.setFamilies(firstinstalled(
+        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")}));
     linkFont.setPixelSize(kFontPixels);
     linkFont.setUnderline(true);
     zcURLLabel1->setFont(linkFont);

@@ -1,6 +1,7 @@
 #include "common/appicon.h"
 
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QString>
@@ -12,6 +13,15 @@ constexpr int kWindowIconSize = 32;
 
 QString resourceFor(int size) {
     return QStringLiteral(":/icons/quillnest-%1.png").arg(size);
+}
+
+// Our pictures are PNG, which Qt reads itself. Left to guess the format, a
+// reader first loads every image-format plugin to ask each whether it knows
+// the file: time and memory at start for nothing.
+QPixmap rendering(int size) {
+    QImageReader reader(resourceFor(size), QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }
 
 // Loads a rendering only when it is asked for: a QIcon built from files reads
@@ -27,7 +37,7 @@ public:
                 break;
             }
         }
-        QPixmap picture(resourceFor(chosen));
+        QPixmap picture = rendering(chosen);
         if (picture.size() != size && !size.isEmpty())
             picture = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         return picture;
@@ -52,7 +62,7 @@ public:
 } // namespace
 
 QIcon windowicon() {
-    return QIcon(resourceFor(kWindowIconSize));
+    return QIcon(rendering(kWindowIconSize));
 }
 
 QIcon applicationicon() {

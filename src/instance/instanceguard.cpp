@@ -1,9 +1,8 @@
 #include "instance/instanceguard.h"
 
 #include "instance/activationtoken.h"
+#include "instance/localserver.h"
 
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QTimer>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,7 +16,7 @@ constexpr qsizetype kMaxClients = 16;
 
 // The folder and the socket are private already; this also keeps out a peer
 // that got hold of an inherited descriptor.
-bool sameUser(const QLocalSocket *socket) {
+bool sameUser(const LocalConnection *socket) {
     ucred peer{};
     socklen_t size = sizeof peer;
     if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
@@ -29,17 +28,17 @@ bool sameUser(const QLocalSocket *socket) {
 InstanceGuard::InstanceGuard(QObject *parent)
     : QObject(parent) {}
 
-void InstanceGuard::serve(QLocalServer *server) {
+void InstanceGuard::serve(LocalServer *server) {
     if (m_server)
         disconnect(m_server, nullptr, this, nullptr);
     m_server = server;
-    connect(server, &QLocalServer::newConnection, this, &InstanceGuard::acceptPending);
+    connect(server, &LocalServer::newConnection, this, &InstanceGuard::acceptPending);
     // Copies that connected while the window was being built wait in the queue.
     acceptPending();
 }
 
 void InstanceGuard::acceptPending() {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+    while (LocalConnection *socket = m_server->nextPendingConnection()) {
         if (!sameUser(socket)) {
             socket->abort();
             socket->deleteLater();
@@ -49,8 +48,8 @@ void InstanceGuard::acceptPending() {
             drop(m_clients.takeFirst());
         m_clients.append(socket);
         connect(socket, &QObject::destroyed, this, [this, socket] { m_clients.removeOne(socket); });
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &LocalConnection::readyRead, this, [this, socket] { read(socket); });
+        connect(socket, &LocalConnection::disconnected, socket, &QObject::deleteLater);
         QTimer::singleShot(kClientPatienceMs, socket, [socket] { socket->abort(); });
         // Bytes may have arrived before the signal was connected.
         if (socket->bytesAvailable() > 0)
@@ -59,13 +58,13 @@ void InstanceGuard::acceptPending() {
 }
 
 // Its descriptor is closed now; the object goes from the event loop.
-void InstanceGuard::drop(QLocalSocket *socket) {
+void InstanceGuard::drop(LocalConnection *socket) {
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
 }
 
-void InstanceGuard::read(QLocalSocket *socket) {
+void InstanceGuard::read(LocalConnection *socket) {
     if (!socket->canReadLine()) {
         if (socket->bytesAvailable() >= kInstanceMessageMax)
             socket->abort();

@@ -5,8 +5,8 @@
 #include <QList>
 #include <QObject>
 
-class QLocalServer;
-class QLocalSocket;
+class LocalConnection;
+class LocalServer;
 
 // The main window's single-instance component: the copy that holds the
 // instance lock hands it the lock's server, and it answers what later copies
@@ -19,7 +19,7 @@ public:
 
     // Starts answering the requests that reach `server`, which listens
     // already and outlives this component.
-    void serve(QLocalServer *server);
+    void serve(LocalServer *server);
 
     // Does what a request asks, as if it had come over the socket: a first
     // start with --menu asks itself once it runs.
@@ -34,12 +34,12 @@ Q_SIGNALS:
 
 private:
     void acceptPending();
-    void read(QLocalSocket *socket);
+    void read(LocalConnection *socket);
 
-    void drop(QLocalSocket *socket);
+    void drop(LocalConnection *socket);
 
-    QLocalServer *m_server = nullptr;
+    LocalServer *m_server = nullptr;
     // Open connections, oldest first. Each holds a descriptor: a flood that
     // used them all up would make Qt close the server for good.
-    QList<QLocalSocket *> m_clients;
+    QList<LocalConnection *> m_clients;
 };

@@ -2,7 +2,6 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace {
 // Long enough to read in a folder listing, short enough that the socket
@@ -21,6 +20,24 @@ QString readable(const QString &text) {
     }
     return out.left(kReadableChars);
 }
+
+bool isasciidigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// ":0.1" -> ":0": the screen number, a dot and digits at the end of the part
+// after the colon. Written out rather than as a regular expression, which
+// would load and compile PCRE at every start.
+QString withoutscreen(const QString &display) {
+    const qsizetype colon = display.lastIndexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return display;
+    qsizetype digits = display.size();
+    while (digits > colon + 1 && isasciidigit(display.at(digits - 1)))
+        --digits;
+    const bool screen = digits < display.size() && display.at(digits - 1) == QLatin1Char('.');
+    return screen ? display.left(digits - 1) : display;
+}
 } // namespace
 
 QString instancekey(const QString &applicationFilePath, const QString &display) {
@@ -38,12 +55,7 @@ QString instancekey(const QString &applicationFilePath, const QString &display) 
 QString currentdisplay(const QString &platformName) {
     if (platformName == QLatin1String("xcb")) {
         // ":0" and ":0.1" are screens of one desktop.
-        static const QRegularExpression screen(QStringLiteral("\\.[0-9]+$"));
-        QString display = qEnvironmentVariable("DISPLAY");
-        const qsizetype colon = display.lastIndexOf(QLatin1Char(':'));
-        if (colon >= 0)
-            display = display.left(colon) + display.mid(colon).remove(screen);
-        return display;
+        return withoutscreen(qEnvironmentVariable("DISPLAY"));
     }
     if (platformName == QLatin1String("wayland"))
         return qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));

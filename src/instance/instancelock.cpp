@@ -1,15 +1,13 @@
 #include "instance/instancelock.h"
 
 #include "common/logging.h"
+#include "instance/localserver.h"
 
 #include <QDeadlineTimer>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QThread>
 #include <QtDebug>
 
 namespace {
-constexpr int kConnectMs = 200;
 constexpr int kRetryMs = 50;
 constexpr int kWriteMs = 1000;
 } // namespace
@@ -47,11 +45,9 @@ InstanceLock::~InstanceLock() {
 }
 
 void InstanceLock::listen() {
-    auto server = std::make_unique<QLocalServer>();
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    // Only the lock holder gets here, so a socket found now was left by a
-    // copy that died holding the lock.
-    QLocalServer::removeServer(m_socketPath);
+    auto server = std::make_unique<LocalServer>();
+    // Only the lock holder gets here, so a socket that listen() finds and
+    // replaces was left by a copy that died holding the lock.
     if (!server->listen(m_socketPath)) {
         qCWarning(quillnestlog, "Cannot listen on %s: %s", qPrintable(m_socketPath),
                   qPrintable(server->errorString()));
@@ -67,15 +63,13 @@ bool InstanceLock::send(InstanceRequest request, std::chrono::milliseconds patie
     const QByteArray message = encoderequest(request, token);
     const QDeadlineTimer deadline(patience);
     do {
-        QLocalSocket socket;
-        socket.connectToServer(m_socketPath);
-        if (socket.waitForConnected(kConnectMs)) {
-            socket.write(message);
-            while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(kWriteMs)) {
-            }
-            const bool written = socket.bytesToWrite() == 0;
-            socket.disconnectFromServer();
-            return written;
+        switch (sendlocal(m_socketPath, message, kWriteMs)) {
+        case LocalSend::Sent:
+            return true;
+        case LocalSend::Failed:
+            return false;
+        case LocalSend::NoServer:
+            break;
         }
         QThread::msleep(kRetryMs);
     } while (!deadline.hasExpired());

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <memory>
 
-class QLocalServer;
+class LocalServer;
 
 // The instance lock and the socket the copy holding it listens on, both in
 // a folder private to the user. Held from construction until destruction.
@@ -29,7 +29,7 @@ public:
 
     // Listening when this copy holds the lock and the socket could be made;
     // null otherwise. Owned by the lock.
-    QLocalServer *server() const { return m_server.get(); }
+    LocalServer *server() const { return m_server.get(); }
 
     QString lockPath() const { return m_lockPath; }
     QString socketPath() const { return m_socketPath; }
@@ -46,6 +46,6 @@ private:
     QString m_lockPath;
     QString m_socketPath;
     std::unique_ptr<QLockFile> m_lock;
-    std::unique_ptr<QLocalServer> m_server;
+    std::unique_ptr<LocalServer> m_server;
     Standing m_standing = Standing::Unguarded;
 };

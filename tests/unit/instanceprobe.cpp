@@ -5,9 +5,9 @@
 
 #include "instance/instanceguard.h"
 #include "instance/instancelock.h"
+#include "instance/localserver.h"
 
 #include <QCoreApplication>
-#include <QLocalServer>
 #include <QTextStream>
 #include <chrono>
 #include <cstdio>

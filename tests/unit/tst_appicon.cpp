@@ -1,6 +1,7 @@
 #include "common/appicon.h"
 #include "testmain.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPixmap>
 
@@ -8,6 +9,18 @@ class TestAppIcon : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // First, before any other test reads a picture: our icons are PNG, which
+    // Qt reads itself, and guessing the format would load every image-format
+    // plugin at start.
+    void iconsLoadNoImagePlugin() {
+        QVERIFY(!windowicon().pixmap(QSize(32, 32)).isNull());
+        QVERIFY(!applicationicon().pixmap(QSize(22, 22)).isNull());
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY2(!mapped.contains("/imageformats/"), "an image-format plugin was loaded");
+    }
+
     void windowIconIsTheOnePicture() {
         QCOMPARE(windowicon().availableSizes(), QList<QSize>{QSize(32, 32)});
     }

@@ -1,13 +1,13 @@
 #include "formfixture.h"
 #include "instance/instanceguard.h"
 #include "instance/instancelock.h"
+#include "instance/localserver.h"
 #include "testmain.h"
 
 #include "common/modalbox.h"
 #include "tray/trayicon.h"
 
 #include <QDialog>
-#include <QLocalServer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWidget>

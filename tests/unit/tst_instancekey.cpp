@@ -87,6 +87,14 @@ private Q_SLOTS:
             << "xcb" << QByteArray("DISPLAY") << QByteArray(":0.1") << ":0";
         QTest::newRow("x remote") << "xcb" << QByteArray("DISPLAY") << QByteArray("host.lan:10.0")
                                   << "host.lan:10";
+        QTest::newRow("x screen with two digits")
+            << "xcb" << QByteArray("DISPLAY") << QByteArray(":1.12") << ":1";
+        QTest::newRow("x dot without a screen")
+            << "xcb" << QByteArray("DISPLAY") << QByteArray(":0.") << ":0.";
+        QTest::newRow("x dots before the colon only")
+            << "xcb" << QByteArray("DISPLAY") << QByteArray("10.0.0.2:3") << "10.0.0.2:3";
+        QTest::newRow("x no colon")
+            << "xcb" << QByteArray("DISPLAY") << QByteArray("odd.5") << "odd.5";
         QTest::newRow("wayland") << "wayland" << QByteArray("WAYLAND_DISPLAY")
                                  << QByteArray("wayland-1") << "wayland-1";
         QTest::newRow("wayland default")

@@ -1,9 +1,11 @@
 #include "instance/instanceguard.h"
 #include "instance/instancelock.h"
+#include "instance/localserver.h"
 #include "testmain.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
@@ -225,6 +227,32 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(folder->filePath(kKey + QStringLiteral(".sock"))));
         const InstanceLock again(path(), kKey);
         QCOMPARE(again.standing(), InstanceLock::Standing::Only);
+    }
+
+    // The program's own socket, end to end, with no lock or guard around it.
+    void localSocketCarriesAMessage() {
+        const QString socketPath = folder->filePath(QStringLiteral("direct.sock"));
+        const QByteArray message = encoderequest(InstanceRequest::OpenMenu, "token");
+        QCOMPARE(sendlocal(socketPath, message, kStartMs), LocalSend::NoServer);
+        {
+            LocalServer server;
+            QVERIFY2(server.listen(socketPath), qPrintable(server.errorString()));
+            QSignalSpy arrived(&server, &LocalServer::newConnection);
+            QCOMPARE(sendlocal(socketPath, message, kStartMs), LocalSend::Sent);
+            QTRY_COMPARE(arrived.count(), 1);
+            const std::unique_ptr<LocalConnection> connection(server.nextPendingConnection());
+            QVERIFY(connection);
+            QVERIFY(!server.nextPendingConnection());
+            QTRY_VERIFY(connection->canReadLine());
+            QCOMPARE(connection->readLine(3), message.left(3));
+            QCOMPARE(connection->readLine(kInstanceMessageMax), message.mid(3));
+            QCOMPARE(connection->bytesAvailable(), 0);
+            // The sender closes once it has written; the end is seen and the
+            // descriptor let go.
+            QTRY_COMPARE(connection->socketDescriptor(), -1);
+        }
+        QVERIFY(!QFileInfo::exists(socketPath));
+        QCOMPARE(sendlocal(socketPath, message, kStartMs), LocalSend::NoServer);
     }
 
     // What reaches the socket is not always a copy of ours.
