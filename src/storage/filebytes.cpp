@@ -2,7 +2,11 @@
 
 #include "common/apperror.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -42,6 +46,18 @@ constexpr qsizetype kMaxBytes = qsizetype(1) << 30;
 
 QString tooLarge() {
     return QStringLiteral("it is larger than 1 GB");
+}
+
+// False when the folder's entries may not have reached the disk. A file
+// system that cannot sync a folder (EINVAL) has nothing more to do.
+bool syncfolder(const QString &folder) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
 }
 } // namespace
 
@@ -83,4 +99,28 @@ QByteArray readfilebytes(const QString &fileName) {
         if (got == 0)
             return bytes;
     }
+}
+
+void writefilebytes(const QString &fileName, const QByteArray &bytes) {
+    const auto fail = [&fileName] {
+        throw AppError(
+            QCoreApplication::translate("IniFile", "Unable to write to %1").arg(fileName));
+    };
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!QDir().mkpath(folder))
+        fail();
+    QSaveFile file(fileName);
+    // Unbuffered, so that a short write (a full disk) shows in write()'s
+    // result: commit() flushes a buffer without noticing one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail();
+    if (file.write(bytes) != bytes.size())
+        fail();
+    if (!file.commit())
+        fail();
+    // The rename that put the file in place is an entry of the folder: until
+    // the folder is synced, a power cut can bring back the old list, or no
+    // file at all after a first save.
+    if (!syncfolder(folder))
+        fail();
 }

@@ -9,3 +9,11 @@
 // nothing is ever taken for empty that was not. Only a regular file of up to
 // 1 GB is read: a FIFO, a device or a larger file is such an error too.
 QByteArray readfilebytes(const QString &fileName);
+
+// Writes the file through a temporary file in the same folder that replaces
+// the old one only once it is complete and on disk (the folder synced after
+// the rename, so the new entry is on disk too), creating the folder when it
+// is missing. Throws AppError "Unable to write to <file>" when any step
+// fails: before the rename, the old file then stays as it was; a folder that
+// cannot be synced after it is reported all the same.
+void writefilebytes(const QString &fileName, const QByteArray &bytes);
