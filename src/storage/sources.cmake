@@ -7,6 +7,10 @@ foreach(file
         filebytes.cpp filebytes.h
         inifile.cpp inifile.h
         listfile.cpp listfile.h
+        listfilenames.h
+        listreader.cpp listreader.h
+        listwriter.cpp listwriter.h
+        profilelines.cpp profilelines.h
         profiletext.cpp profiletext.h
         savegate.cpp savegate.h)
     list(APPEND QUILLNEST_STORAGE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${file})
