@@ -18,14 +18,34 @@ void check(bool condition) {
     if (!condition)
         std::abort();
 }
+
+// The input's lines as the values of a file in the shape saves write, so
+// that every input reaches the direct reader's reading of values, and not
+// only the rare one that has the shape itself.
+QByteArray ascommonfile(QByteArrayView bytes) {
+    const QList<QByteArray> lines = bytes.toByteArray().split('\n');
+    QByteArray file = "[numlines]\nvalue=" + QByteArray::number(lines.size() - 1) + "\n[text]\n";
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        file += QByteArray::number(i) + '=' + lines.at(i) + '\n';
+    return file;
+}
+
+// Wherever the direct reader and writer answer, they answer as the INI layer.
+void checkdirect(QByteArrayView file, const IniFile &ini, const QStringList &saved) {
+    if (const std::optional<QStringList> direct = readsnippetsdirect(file))
+        check(*direct == readsnippets(ini));
+    if (const std::optional<QByteArray> direct = savedbytesdirect(file, saved)) {
+        IniFile written = ini;
+        writesnippets(written, saved);
+        check(*direct == written.content());
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArrayView bytes(data, qsizetype(size));
     IniFile ini(QString(), bytes);
     QStringList snippets = readsnippets(ini);
-    if (const std::optional<QStringList> direct = readsnippetsdirect(bytes))
-        check(*direct == snippets);
     // Memory stays bounded by the file, or by a count a person could keep,
     // whatever the count says.
     check(snippets.size() <= std::max<qsizetype>(ini.lineCount(), kCountTakenAtItsWord) + 1);
@@ -34,10 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     QString awkward = decodeprofiletext(bytes);
     awkward.replace(u'\r', u' ').replace(u'\n', u' ');
     snippets.append(awkward);
+    checkdirect(bytes, ini, snippets);
+    const QByteArray common = ascommonfile(bytes);
+    checkdirect(common, IniFile(QString(), common), snippets);
     writesnippets(ini, snippets);
     const QByteArray saved = ini.content();
-    if (const std::optional<QByteArray> direct = savedbytesdirect(bytes, snippets))
-        check(*direct == saved);
 
     const IniFile reread(QString(), saved);
     check(readsnippets(reread) == snippets);
