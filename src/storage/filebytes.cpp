@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -86,8 +87,12 @@ QByteArray readfilebytes(const QString &fileName) {
         // A file that grows while it is read is still bounded.
         if (had > kMaxBytes)
             fail(fileName, tooLarge());
-        bytes.resize(had + kChunk);
-        const ssize_t got = ::read(fd.get(), bytes.data() + had, kChunk);
+        // Into the room reserved while there is any: growing the array to
+        // see the end would copy the whole file once more.
+        const qsizetype room = bytes.capacity() - had;
+        const qsizetype chunk = room > 0 ? std::min(room, kChunk) : kChunk;
+        bytes.resize(had + chunk);
+        const ssize_t got = ::read(fd.get(), bytes.data() + had, size_t(chunk));
         if (got < 0) {
             if (errno == EINTR) {
                 bytes.resize(had);
@@ -101,7 +106,7 @@ QByteArray readfilebytes(const QString &fileName) {
     }
 }
 
-void writefilebytes(const QString &fileName, const QByteArray &bytes) {
+void writefilebytes(const QString &fileName, const std::function<void(const ByteSink &)> &produce) {
     const auto fail = [&fileName] {
         throw AppError(
             QCoreApplication::translate("IniFile", "Unable to write to %1").arg(fileName));
@@ -114,8 +119,10 @@ void writefilebytes(const QString &fileName, const QByteArray &bytes) {
     // result: commit() flushes a buffer without noticing one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail();
-    if (file.write(bytes) != bytes.size())
-        fail();
+    produce([&file, &fail](QByteArrayView piece) {
+        if (file.write(piece.data(), piece.size()) != piece.size())
+            fail();
+    });
     if (!file.commit())
         fail();
     // The rename that put the file in place is an entry of the folder: until
@@ -123,4 +130,8 @@ void writefilebytes(const QString &fileName, const QByteArray &bytes) {
     // file at all after a first save.
     if (!syncfolder(folder))
         fail();
+}
+
+void writefilebytes(const QString &fileName, const QByteArray &bytes) {
+    writefilebytes(fileName, [&bytes](const ByteSink &write) { write(bytes); });
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <functional>
 
 // The bytes of the list file. A file that is not there gives a null array:
 // the list then starts as a missing file does. A file that is there but
@@ -17,3 +19,10 @@ QByteArray readfilebytes(const QString &fileName);
 // fails: before the rename, the old file then stays as it was; a folder that
 // cannot be synced after it is reported all the same.
 void writefilebytes(const QString &fileName, const QByteArray &bytes);
+
+// Takes the bytes to write piece by piece.
+using ByteSink = std::function<void(QByteArrayView)>;
+// The same, with the bytes given to the sink by `produce` in pieces, so that
+// a long file need not be built in memory first. Each piece is written
+// unbuffered: a few large pieces are best.
+void writefilebytes(const QString &fileName, const std::function<void(const ByteSink &)> &produce);
