@@ -83,5 +83,11 @@ QStringList loadlistfile(const QString &fileName) {
 }
 
 void savelistfile(const QString &fileName, const QStringList &snippets) {
-    writefilebytes(fileName, savedbytes(readfilebytes(fileName), snippets));
+    const QByteArray old = readfilebytes(fileName);
+    if (const std::optional<DirectSave> plan = plansavedirect(old)) {
+        writefilebytes(fileName,
+                       [&](const ByteSink &write) { writesavedirect(*plan, snippets, write); });
+        return;
+    }
+    writefilebytes(fileName, savedbytes(old, snippets));
 }

@@ -4,7 +4,6 @@
 #include "storage/profilelines.h"
 #include "storage/profiletext.h"
 
-#include <QList>
 #include <QSet>
 #include <charconv>
 
@@ -12,16 +11,49 @@ namespace {
 constexpr char kEquals = '=';
 constexpr char kLineFeed = '\n';
 constexpr char16_t kFirstNonAscii = 0x80;
-constexpr int kLongestNumber = 11;      // "-2147483648"
-constexpr qsizetype kLineOverhead = 16; // a key, '=', quotes and a line end
+constexpr int kLongestNumber = 11; // "-2147483648"
+// Large enough that the writes cost little more than one, small enough that
+// a long list is never built in memory whole.
+constexpr qsizetype kPiece = qsizetype(1) << 20;
 const QByteArrayView kLf("\n");
 
-// A section's lines in the bytes, from its header up to the next header.
-struct Section {
-    qsizetype begin = 0;
-    qsizetype end = 0;
-    bool repeat = false; // an earlier section has the same name
-    bool erased = false; // the first "numlines" or "text": the save replaces it
+// Collects small appends into pieces for the sink.
+class Pieces {
+public:
+    explicit Pieces(const ByteSink &write)
+        : m_write(write) {
+        m_buffer.reserve(kPiece + kPiece / 2);
+    }
+    Pieces(const Pieces &) = delete;
+    Pieces &operator=(const Pieces &) = delete;
+
+    QByteArray &buffer() { return m_buffer; }
+    // After each line or kept part: hands a full piece on.
+    void pass() {
+        if (m_buffer.size() >= kPiece)
+            flush();
+    }
+    void flush() {
+        if (m_buffer.isEmpty())
+            return;
+        m_write(m_buffer);
+        m_openLine = m_buffer.back() != kLineFeed;
+        m_buffer.resize(0); // keeps the room
+    }
+    // A part too large to copy goes to the sink as it is.
+    void writewhole(QByteArrayView part) {
+        flush();
+        m_write(part);
+        m_openLine = part.back() != kLineFeed;
+    }
+    // Whether what was written so far ends without a line end, as only the
+    // old file's last line can.
+    bool lineopen() const { return m_buffer.isEmpty() ? m_openLine : m_buffer.back() != kLineFeed; }
+
+private:
+    const ByteSink &m_write;
+    QByteArray m_buffer;
+    bool m_openLine = false;
 };
 
 void appendnumber(QByteArray &out, qsizetype number) {
@@ -55,7 +87,8 @@ void appendheader(QByteArray &out, const char *name, QByteArrayView lineEnd) {
 }
 
 // The two sections as writesnippets() adds them to a file without them.
-void appendlist(QByteArray &out, const QStringList &snippets, QByteArrayView lineEnd) {
+void appendlist(Pieces &pieces, const QStringList &snippets, QByteArrayView lineEnd) {
+    QByteArray &out = pieces.buffer();
     appendheader(out, kCountSection, lineEnd);
     out += kCountKey;
     out += kEquals;
@@ -69,26 +102,27 @@ void appendlist(QByteArray &out, const QStringList &snippets, QByteArrayView lin
         out += kEquals;
         appendutf8(out, profilevaluetext(snippets.at(position)));
         out += lineEnd;
+        pieces.pass();
     }
-}
-
-qsizetype listsize(const QStringList &snippets) {
-    qsizetype size = 0;
-    for (const QString &snippet : snippets)
-        size += snippet.size() + kLineOverhead;
-    return size;
 }
 } // namespace
 
-std::optional<QByteArray> savedbytesdirect(QByteArrayView file, const QStringList &snippets) {
+std::optional<DirectSave> plansavedirect(QByteArrayView file) {
     const QByteArrayView bytes = withoutbyteordermark(file);
-    QList<Section> sections{Section{0, bytes.size()}}; // [0]: the lines before any header
+    DirectSave plan;
     QSet<QByteArray> names;
-    QByteArrayView lineEnd; // for new lines: the file's first, else a line feed
+    bool repeatSeen = false;
+    qsizetype sectionStart = 0;
+    bool sectionKept = true; // the lines before any header
+    const auto endsection = [&](qsizetype end) {
+        const QByteArrayView lines = bytes.sliced(sectionStart, end - sectionStart);
+        if (sectionKept && !lines.isEmpty())
+            (repeatSeen ? plan.after : plan.before).append(lines);
+    };
     ProfileLines lines(bytes);
     while (lines.next()) {
-        if (lineEnd.isEmpty())
-            lineEnd = lines.lineEnd();
+        if (plan.lineEnd.isEmpty())
+            plan.lineEnd = lines.lineEnd();
         if (startswithbyteordermark(lines.text()))
             return std::nullopt;
         const std::optional<QByteArrayView> name = sectionheadername(lines.text());
@@ -97,42 +131,56 @@ std::optional<QByteArray> savedbytesdirect(QByteArrayView file, const QStringLis
         std::optional<QByteArray> folded = foldedasciiname(*name);
         if (!folded)
             return std::nullopt;
-        sections.last().end = lines.start();
-        Section section{lines.start(), bytes.size()};
-        section.repeat = names.contains(*folded);
-        section.erased = !section.repeat && (*folded == kCountSection || *folded == kTextSection);
+        endsection(lines.start());
+        const bool repeat = names.contains(*folded);
+        repeatSeen = repeatSeen || repeat;
+        sectionStart = lines.start();
+        sectionKept = repeat || (*folded != kCountSection && *folded != kTextSection);
         names.insert(*std::move(folded));
-        sections.append(section);
     }
-    if (lineEnd.isEmpty())
-        lineEnd = kLf;
-
-    QByteArray out;
-    out.reserve(bytes.size() + listsize(snippets));
-    // A last line without a line end gets one when more follows it.
-    const auto endlastline = [&out, lineEnd] {
-        if (!out.isEmpty() && !out.endsWith(kLineFeed))
-            out += lineEnd;
-    };
-    bool listWritten = false;
-    for (const Section &section : sections) {
-        if (section.repeat && !listWritten) {
-            endlastline();
-            appendlist(out, snippets, lineEnd);
-            listWritten = true;
+    endsection(bytes.size());
+    if (plan.lineEnd.isEmpty())
+        plan.lineEnd = kLf;
+    // Written back as IniFile writes it: decoded, then encoded as UTF-8.
+    for (const QList<QByteArrayView> *kept : {&plan.before, &plan.after}) {
+        for (const QByteArrayView part : *kept) {
+            if (!decodeutf8(part))
+                return std::nullopt;
         }
-        const QByteArrayView kept = bytes.sliced(section.begin, section.end - section.begin);
-        if (section.erased || kept.isEmpty())
-            continue;
-        // Written back as IniFile writes it: decoded, then encoded as UTF-8.
-        if (!decodeutf8(kept))
-            return std::nullopt;
-        endlastline();
-        out += kept;
     }
-    if (!listWritten) {
-        endlastline();
-        appendlist(out, snippets, lineEnd);
-    }
-    return out;
+    return plan;
+}
+
+void writesavedirect(const DirectSave &plan, const QStringList &snippets, const ByteSink &write) {
+    Pieces pieces(write);
+    // A last line without a line end gets one when more follows it.
+    const auto endline = [&] {
+        if (pieces.lineopen())
+            pieces.buffer() += plan.lineEnd;
+    };
+    const auto keep = [&](QByteArrayView part) {
+        endline();
+        if (part.size() >= kPiece) {
+            pieces.writewhole(part);
+            return;
+        }
+        pieces.buffer() += part;
+        pieces.pass();
+    };
+    for (const QByteArrayView part : plan.before)
+        keep(part);
+    endline();
+    appendlist(pieces, snippets, plan.lineEnd);
+    for (const QByteArrayView part : plan.after)
+        keep(part);
+    pieces.flush();
+}
+
+std::optional<QByteArray> savedbytesdirect(QByteArrayView file, const QStringList &snippets) {
+    const std::optional<DirectSave> plan = plansavedirect(file);
+    if (!plan)
+        return std::nullopt;
+    QByteArray bytes;
+    writesavedirect(*plan, snippets, [&bytes](QByteArrayView piece) { bytes += piece; });
+    return bytes;
 }

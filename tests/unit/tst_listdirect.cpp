@@ -166,6 +166,38 @@ private Q_SLOTS:
             QCOMPARE(savedbytes(file, snippets), fullsave(file, snippets));
         }
     }
+
+    // The direct writer hands a save on in pieces of about a megabyte: what
+    // crosses a piece's edge must come out as in one piece.
+    void longFiles_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("count"); // snippets saved
+
+        constexpr int kManyLines = 100'000; // some megabytes, several pieces
+        QByteArray many;
+        for (int i = 0; i < kManyLines; ++i)
+            many += "key" + QByteArray::number(i) + "=a value of some length\n";
+        many.chop(1);
+        QTest::newRow("long kept part without a last line end") << "[other]\n" + many << 3;
+        const QByteArray half = many.first(many.size() / 4) + '\n'; // under a piece
+        QTest::newRow("kept parts that fill a piece, the last without a line end")
+            << half + "[a]\n" + half + "k=v" << 3;
+        QTest::newRow("long kept part ahead of a repeat, long list")
+            << "[other]\n" + many + "\n[numlines]\nvalue=0\n[other]\nk=v" << kManyLines;
+        QTest::newRow("long repeat after the list")
+            << "[numlines]\r\nvalue=0\r\n[x]\r\n[x]\n" + many << kManyLines;
+    }
+    void longFiles() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, count);
+        QStringList snippets;
+        for (int i = 0; i < count; ++i)
+            snippets.append(QStringLiteral("snippet %1 of a long list").arg(i));
+
+        const std::optional<QByteArray> bytes = savedbytesdirect(file, snippets);
+        QVERIFY(bytes);
+        QCOMPARE(*bytes, fullsave(file, snippets));
+    }
 };
 
 QTEST_APPLESS_MAIN(TestListDirect)
