@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 [[noreturn]] void fail(const QString &fileName, const QString &why) {
@@ -35,6 +36,7 @@ public:
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
     int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
@@ -62,15 +64,18 @@ bool syncfolder(const QString &folder) {
 }
 } // namespace
 
-QByteArray readfilebytes(const QString &fileName) {
+namespace {
+// The file opened for reading, once it is known to be a regular file of a
+// size that may be read; -1 where there is no file.
+int openforreading(const QString &fileName, qsizetype *size) {
     const QByteArray native = QFile::encodeName(fileName);
     // Without blocking: opening a FIFO for reading would otherwise wait for
     // a writer for good. Only a regular file is read at all.
-    const Descriptor fd(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    Descriptor fd(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         // A file where a folder of the path should be: no list file either.
         if (errno == ENOENT || errno == ENOTDIR)
-            return {};
+            return -1;
         failWithErrno(fileName, errno);
     }
     struct stat info {};
@@ -80,8 +85,18 @@ QByteArray readfilebytes(const QString &fileName) {
         fail(fileName, QStringLiteral("it is not a regular file"));
     if (info.st_size > kMaxBytes)
         fail(fileName, tooLarge());
+    *size = qsizetype(info.st_size);
+    return fd.release();
+}
+} // namespace
+
+QByteArray readfilebytes(const QString &fileName) {
+    qsizetype size = 0;
+    const Descriptor fd(openforreading(fileName, &size));
+    if (fd.get() < 0)
+        return {};
     QByteArray bytes;
-    bytes.reserve(qsizetype(info.st_size) + 1); // +1: to see the end without growing
+    bytes.reserve(size + 1); // +1: to see the end without growing
     for (;;) {
         const qsizetype had = bytes.size();
         // A file that grows while it is read is still bounded.
@@ -134,4 +149,29 @@ void writefilebytes(const QString &fileName, const std::function<void(const Byte
 
 void writefilebytes(const QString &fileName, const QByteArray &bytes) {
     writefilebytes(fileName, [&bytes](const ByteSink &write) { write(bytes); });
+}
+
+bool readfilechunks(const QString &fileName, const std::function<bool(QByteArrayView)> &take) {
+    qsizetype size = 0;
+    const Descriptor fd(openforreading(fileName, &size));
+    if (fd.get() < 0)
+        return false;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    qsizetype total = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), chunk.data(), size_t(kChunk));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            failWithErrno(fileName, errno);
+        }
+        if (got == 0)
+            return true;
+        // A file that grows while it is read is still bounded.
+        total += got;
+        if (total > kMaxBytes)
+            fail(fileName, tooLarge());
+        if (!take(QByteArrayView(chunk.constData(), got)))
+            return true;
+    }
 }

@@ -11,6 +11,10 @@
 // nothing is ever taken for empty that was not. Only a regular file of up to
 // 1 GB is read: a FIFO, a device or a larger file is such an error too.
 QByteArray readfilebytes(const QString &fileName);
+// The same file, with the same errors, handed to `take` in chunks of 64 KiB
+// through one buffer, so that a long file is never in memory whole. Reading
+// stops early when `take` returns false. False where there is no file.
+bool readfilechunks(const QString &fileName, const std::function<bool(QByteArrayView)> &take);
 
 // Writes the file through a temporary file in the same folder that replaces
 // the old one only once it is complete and on disk (the folder synced after

@@ -79,7 +79,14 @@ QByteArray savedbytes(QByteArrayView file, const QStringList &snippets) {
 }
 
 QStringList loadlistfile(const QString &fileName) {
-    return parsesnippets(readfilebytes(fileName));
+    // In chunks, so that the common file is never in memory whole; any
+    // other goes to the INI layer, read anew.
+    DirectListReader direct;
+    if (readfilechunks(fileName, [&direct](QByteArrayView chunk) { return direct.feed(chunk); })) {
+        if (std::optional<QStringList> snippets = direct.finish())
+            return *std::move(snippets);
+    }
+    return readsnippets(IniFile(QString(), readfilebytes(fileName)));
 }
 
 void savelistfile(const QString &fileName, const QStringList &snippets) {

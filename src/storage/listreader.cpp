@@ -9,12 +9,9 @@
 #include <charconv>
 
 namespace {
-enum class In { OtherSection, CountSection, TextSection };
-
 constexpr char kEquals = '=';
 constexpr uchar kFirstNonAscii = 0x80;
-constexpr qsizetype kShortestKeyLine = 3; // "0=" and a line feed
-constexpr int kLongestNumber = 12;        // "-2147483648" and '='
+constexpr int kLongestNumber = 12; // "-2147483648" and '='
 const QByteArray kCountLineStart = QByteArray(kCountKey) + kEquals;
 
 bool isascii(QByteArrayView bytes) {
@@ -76,67 +73,65 @@ bool isblankline(QByteArrayView line) {
 }
 } // namespace
 
-std::optional<QStringList> readsnippetsdirect(QByteArrayView file) {
-    const QByteArrayView bytes = withoutbyteordermark(file);
-    ProfileLines lines(bytes);
-    In in = In::OtherSection;
-    bool countSection = false;
-    bool textSection = false;
-    std::optional<qint32> last;
-    QStringList snippets;
-    qsizetype lineCount = 0;
-    while (lines.next()) {
-        ++lineCount;
-        const QByteArrayView line = lines.text();
-        // Decoding drops a byte-order mark at the start of a line in some
-        // files and not in others: such a line is IniFile's to read.
-        if (startswithbyteordermark(line))
-            return std::nullopt;
-        if (const std::optional<QByteArrayView> name = sectionheadername(line)) {
-            const std::optional<QByteArray> folded = foldedasciiname(*name);
-            if (!folded)
-                return std::nullopt;
-            // Reads see the first section of a name only; a repeat is
-            // another section.
-            in = In::OtherSection;
-            if (*folded == kCountSection && !countSection) {
-                countSection = true;
-                in = In::CountSection;
-            } else if (*folded == kTextSection && !textSection) {
-                textSection = true;
-                in = In::TextSection;
-                if (last && *last >= 0) {
-                    const qsizetype linesLeft = (bytes.size() - lines.start()) / kShortestKeyLine;
-                    snippets.reserve(std::min<qsizetype>(qsizetype(*last) + 1, linesLeft));
-                }
-            }
-            continue;
+bool DirectListReader::feed(QByteArrayView chunk) {
+    return m_lines.feed(chunk, [this](QByteArrayView line) { return take(line); });
+}
+
+bool DirectListReader::take(QByteArrayView line) {
+    ++m_lineCount;
+    // Decoding drops a byte-order mark at the start of a line in some files
+    // and not in others: such a line is IniFile's to read.
+    if (startswithbyteordermark(line))
+        return false;
+    if (const std::optional<QByteArrayView> name = sectionheadername(line)) {
+        const std::optional<QByteArray> folded = foldedasciiname(*name);
+        if (!folded)
+            return false;
+        // Reads see the first section of a name only; a repeat is another
+        // section.
+        m_in = In::OtherSection;
+        if (*folded == kCountSection && !m_countSection) {
+            m_countSection = true;
+            m_in = In::CountSection;
+        } else if (*folded == kTextSection && !m_textSection) {
+            m_textSection = true;
+            m_in = In::TextSection;
         }
-        if (in == In::OtherSection || isblankline(line))
-            continue;
-        if (in == In::CountSection) {
-            if (last || !line.startsWith(kCountLineStart))
-                return std::nullopt;
-            last = readcount(line.sliced(kCountLineStart.size()));
-            if (!last)
-                return std::nullopt;
-            continue;
-        }
-        const std::optional<QByteArrayView> value = valueat(line, snippets.size());
-        if (!value)
-            return std::nullopt;
-        std::optional<QString> snippet = readvalue(*value);
-        if (!snippet)
-            return std::nullopt;
-        snippets.append(*std::move(snippet));
+        return true;
     }
-    if (!last)
+    if (m_in == In::OtherSection || isblankline(line))
+        return true;
+    if (m_in == In::CountSection) {
+        if (m_last || !line.startsWith(kCountLineStart))
+            return false;
+        m_last = readcount(line.sliced(kCountLineStart.size()));
+        return m_last.has_value();
+    }
+    const std::optional<QByteArrayView> value = valueat(line, m_snippets.size());
+    if (!value)
+        return false;
+    std::optional<QString> snippet = readvalue(*value);
+    if (!snippet)
+        return false;
+    m_snippets.append(*std::move(snippet));
+    return true;
+}
+
+std::optional<QStringList> DirectListReader::finish() {
+    if (!m_lines.finish([this](QByteArrayView line) { return take(line); }) || !m_last)
         return std::nullopt;
     // As readsnippets() bounds a damaged count: the list ends at the last
     // snippet the file holds.
-    qint32 end = *last;
-    if (end > std::max<qsizetype>(lineCount, kCountTakenAtItsWord))
-        end = static_cast<qint32>(snippets.size() - 1);
-    snippets.resize(std::max<qsizetype>(qsizetype(end) + 1, 0));
-    return snippets;
+    qint32 end = *m_last;
+    if (end > std::max<qsizetype>(m_lineCount, kCountTakenAtItsWord))
+        end = static_cast<qint32>(m_snippets.size() - 1);
+    m_snippets.resize(std::max<qsizetype>(qsizetype(end) + 1, 0));
+    return std::move(m_snippets);
+}
+
+std::optional<QStringList> readsnippetsdirect(QByteArrayView file) {
+    DirectListReader reader;
+    if (!reader.feed(file))
+        return std::nullopt;
+    return reader.finish();
 }

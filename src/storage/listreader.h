@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/profilelines.h"
+
 #include <QByteArrayView>
 #include <QStringList>
 #include <optional>
@@ -13,3 +15,24 @@
 // shape, or with any line whose reading is in doubt, there is none, and the
 // file is IniFile's to read.
 std::optional<QStringList> readsnippetsdirect(QByteArrayView file);
+
+// The same, for a file that comes in chunks.
+class DirectListReader {
+public:
+    // False once the file is known to be of another shape.
+    bool feed(QByteArrayView chunk);
+    // At the end of the file.
+    std::optional<QStringList> finish();
+
+private:
+    enum class In { OtherSection, CountSection, TextSection };
+    bool take(QByteArrayView line);
+
+    ChunkedProfileLines m_lines;
+    In m_in = In::OtherSection;
+    bool m_countSection = false;
+    bool m_textSection = false;
+    std::optional<qint32> m_last; // from the count line
+    QStringList m_snippets;
+    qsizetype m_lineCount = 0;
+};

@@ -1,6 +1,9 @@
 #include "storage/profilelines.h"
 
+#include "storage/profiletext.h"
+
 #include <cstring>
+#include <utility>
 
 namespace {
 constexpr char kLineFeed = '\n';
@@ -34,6 +37,70 @@ bool ProfileLines::next() {
 QByteArrayView ProfileLines::lineEnd() const {
     const qsizetype endLength = m_next - m_start - m_text.size();
     return endLength == kCrLf.size() ? kCrLf : endLength == kLf.size() ? kLf : QByteArrayView();
+}
+
+bool ChunkedProfileLines::feed(QByteArrayView chunk, const Take &take) {
+    if (m_stopped)
+        return false;
+    if (m_atStart) {
+        // Whether the bytes start with a byte-order mark needs its length.
+        constexpr qsizetype kMarkLength = 3;
+        if (m_carry.size() + chunk.size() < kMarkLength) {
+            m_carry += chunk;
+            return true;
+        }
+        m_atStart = false;
+        if (!m_carry.isEmpty()) {
+            QByteArray start = std::exchange(m_carry, QByteArray());
+            start += chunk;
+            return feedlines(withoutbyteordermark(start), take);
+        }
+        return feedlines(withoutbyteordermark(chunk), take);
+    }
+    return feedlines(chunk, take);
+}
+
+bool ChunkedProfileLines::feedlines(QByteArrayView lines, const Take &take) {
+    if (!m_carry.isEmpty()) {
+        const qsizetype lineFeed = lines.indexOf(kLineFeed);
+        if (lineFeed < 0) {
+            m_carry += lines;
+            return true;
+        }
+        m_carry += lines.first(lineFeed + 1);
+        lines = lines.sliced(lineFeed + 1);
+        ProfileLines carried(m_carry);
+        carried.next();
+        if (!take(carried.text()))
+            return stop();
+        m_carry.resize(0); // keeps the room for the next one
+    }
+    const qsizetype complete = lines.lastIndexOf(kLineFeed) + 1;
+    ProfileLines whole(lines.first(complete));
+    while (whole.next()) {
+        if (!take(whole.text()))
+            return stop();
+    }
+    m_carry += lines.sliced(complete);
+    return true;
+}
+
+bool ChunkedProfileLines::finish(const Take &take) {
+    if (m_stopped)
+        return false;
+    if (m_atStart) {
+        m_atStart = false;
+        m_carry = withoutbyteordermark(m_carry).toByteArray();
+    }
+    ProfileLines last(m_carry);
+    if (last.next() && !take(last.text()))
+        return stop();
+    return true;
+}
+
+bool ChunkedProfileLines::stop() {
+    m_stopped = true;
+    return false;
 }
 
 QByteArrayView trimblankbytes(QByteArrayView line) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <functional>
 #include <optional>
 
 // The lines and section headers of a list file's bytes, found as IniFile
@@ -31,6 +32,27 @@ private:
     QByteArrayView m_text;
     qsizetype m_start = 0;
     qsizetype m_next = 0;
+};
+
+// The same lines, of bytes that come in chunks: each line goes to `take`
+// whole once its line feed, or the end, has come. A byte-order mark at the
+// start of the bytes is no part of the first line.
+class ChunkedProfileLines {
+public:
+    // Takes a line's text, as ProfileLines::text() gives it.
+    using Take = std::function<bool(QByteArrayView text)>;
+    // False from `take` stops: feed() and finish() return false from then on.
+    bool feed(QByteArrayView chunk, const Take &take);
+    // At the end of the bytes, for a last line without a line feed.
+    bool finish(const Take &take);
+
+private:
+    bool feedlines(QByteArrayView lines, const Take &take);
+    bool stop();
+
+    QByteArray m_carry; // a line begun in an earlier chunk
+    bool m_atStart = true;
+    bool m_stopped = false;
 };
 
 // The line without blanks and tabs at either end.

@@ -14,6 +14,8 @@
 #include <cstdlib>
 
 namespace {
+constexpr int kLongestChunk = 7;
+
 void check(bool condition) {
     if (!condition)
         std::abort();
@@ -32,8 +34,17 @@ QByteArray ascommonfile(QByteArrayView bytes) {
 
 // Wherever the direct reader and writer answer, they answer as the INI layer.
 void checkdirect(QByteArrayView file, const IniFile &ini, const QStringList &saved) {
-    if (const std::optional<QStringList> direct = readsnippetsdirect(file))
+    const std::optional<QStringList> direct = readsnippetsdirect(file);
+    if (direct)
         check(*direct == readsnippets(ini));
+    // In chunks, as a load reads the file, cut where the file says.
+    const qsizetype chunk =
+        file.isEmpty() ? 1 : 1 + static_cast<uchar>(file.back()) % kLongestChunk;
+    DirectListReader chunked;
+    bool fed = true;
+    for (qsizetype at = 0; at < file.size() && fed; at += chunk)
+        fed = chunked.feed(file.sliced(at, std::min(chunk, file.size() - at)));
+    check((fed ? chunked.finish() : std::nullopt) == direct);
     if (const std::optional<QByteArray> direct = savedbytesdirect(file, saved)) {
         IniFile written = ini;
         writesnippets(written, saved);

@@ -156,6 +156,16 @@ private Q_SLOTS:
         if (readsDirect)
             QVERIFY2(direct, "the direct reader left a common file to the INI layer");
         QCOMPARE(parsesnippets(file), fullread(file));
+        // A load reads the file in chunks: lines, and the byte-order mark,
+        // may be cut anywhere.
+        for (const qsizetype chunk : {1, 2, 5}) {
+            DirectListReader chunked;
+            bool fed = true;
+            for (qsizetype at = 0; at < file.size() && fed; at += chunk)
+                fed = chunked.feed(
+                    QByteArrayView(file).sliced(at, std::min(chunk, file.size() - at)));
+            QCOMPARE(fed ? chunked.finish() : std::nullopt, direct);
+        }
 
         for (const QStringList &snippets : kSaved) {
             const std::optional<QByteArray> bytes = savedbytesdirect(file, snippets);
