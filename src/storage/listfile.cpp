@@ -90,11 +90,14 @@ QStringList loadlistfile(const QString &fileName) {
 }
 
 void savelistfile(const QString &fileName, const QStringList &snippets) {
-    const QByteArray old = readfilebytes(fileName);
-    if (const std::optional<DirectSave> plan = plansavedirect(old)) {
+    // The old file in chunks, keeping only what stays of it; no file at all
+    // is an empty one. Any file of another shape is read anew for the INI layer.
+    DirectSavePlanner planner;
+    readfilechunks(fileName, [&planner](QByteArrayView chunk) { return planner.feed(chunk); });
+    if (const std::optional<DirectSave> plan = planner.finish()) {
         writefilebytes(fileName,
                        [&](const ByteSink &write) { writesavedirect(*plan, snippets, write); });
         return;
     }
-    writefilebytes(fileName, savedbytes(old, snippets));
+    writefilebytes(fileName, savedbytes(readfilebytes(fileName), snippets));
 }

@@ -74,7 +74,8 @@ bool isblankline(QByteArrayView line) {
 } // namespace
 
 bool DirectListReader::feed(QByteArrayView chunk) {
-    return m_lines.feed(chunk, [this](QByteArrayView line) { return take(line); });
+    return m_lines.feed(
+        chunk, [this](QByteArrayView line, QByteArrayView /*lineEnd*/) { return take(line); });
 }
 
 bool DirectListReader::take(QByteArrayView line) {
@@ -118,7 +119,9 @@ bool DirectListReader::take(QByteArrayView line) {
 }
 
 std::optional<QStringList> DirectListReader::finish() {
-    if (!m_lines.finish([this](QByteArrayView line) { return take(line); }) || !m_last)
+    if (!m_lines.finish(
+            [this](QByteArrayView line, QByteArrayView /*lineEnd*/) { return take(line); }) ||
+        !m_last)
         return std::nullopt;
     // As readsnippets() bounds a damaged count: the list ends at the last
     // snippet the file holds.

@@ -4,7 +4,6 @@
 #include "storage/profilelines.h"
 #include "storage/profiletext.h"
 
-#include <QSet>
 #include <charconv>
 
 namespace {
@@ -107,48 +106,43 @@ void appendlist(Pieces &pieces, const QStringList &snippets, QByteArrayView line
 }
 } // namespace
 
-std::optional<DirectSave> plansavedirect(QByteArrayView file) {
-    const QByteArrayView bytes = withoutbyteordermark(file);
-    DirectSave plan;
-    QSet<QByteArray> names;
-    bool repeatSeen = false;
-    qsizetype sectionStart = 0;
-    bool sectionKept = true; // the lines before any header
-    const auto endsection = [&](qsizetype end) {
-        const QByteArrayView lines = bytes.sliced(sectionStart, end - sectionStart);
-        if (sectionKept && !lines.isEmpty())
-            (repeatSeen ? plan.after : plan.before).append(lines);
-    };
-    ProfileLines lines(bytes);
-    while (lines.next()) {
-        if (plan.lineEnd.isEmpty())
-            plan.lineEnd = lines.lineEnd();
-        if (startswithbyteordermark(lines.text()))
-            return std::nullopt;
-        const std::optional<QByteArrayView> name = sectionheadername(lines.text());
-        if (!name)
-            continue;
+bool DirectSavePlanner::feed(QByteArrayView chunk) {
+    return m_lines.feed(
+        chunk, [this](QByteArrayView line, QByteArrayView lineEnd) { return take(line, lineEnd); });
+}
+
+bool DirectSavePlanner::take(QByteArrayView line, QByteArrayView lineEnd) {
+    if (m_plan.lineEnd.isEmpty())
+        m_plan.lineEnd = lineEnd.toByteArray();
+    if (startswithbyteordermark(line))
+        return false;
+    if (const std::optional<QByteArrayView> name = sectionheadername(line)) {
         std::optional<QByteArray> folded = foldedasciiname(*name);
         if (!folded)
-            return std::nullopt;
-        endsection(lines.start());
-        const bool repeat = names.contains(*folded);
-        repeatSeen = repeatSeen || repeat;
-        sectionStart = lines.start();
-        sectionKept = repeat || (*folded != kCountSection && *folded != kTextSection);
-        names.insert(*std::move(folded));
+            return false;
+        const bool repeat = m_names.contains(*folded);
+        m_repeatSeen = m_repeatSeen || repeat;
+        m_kept = repeat || (*folded != kCountSection && *folded != kTextSection);
+        m_names.insert(*std::move(folded));
     }
-    endsection(bytes.size());
-    if (plan.lineEnd.isEmpty())
-        plan.lineEnd = kLf;
+    if (m_kept) {
+        QByteArray &side = m_repeatSeen ? m_plan.after : m_plan.before;
+        side += line;
+        side += lineEnd;
+    }
+    return true;
+}
+
+std::optional<DirectSave> DirectSavePlanner::finish() {
+    if (!m_lines.finish(
+            [this](QByteArrayView line, QByteArrayView lineEnd) { return take(line, lineEnd); }))
+        return std::nullopt;
+    if (m_plan.lineEnd.isEmpty())
+        m_plan.lineEnd = kLf.toByteArray();
     // Written back as IniFile writes it: decoded, then encoded as UTF-8.
-    for (const QList<QByteArrayView> *kept : {&plan.before, &plan.after}) {
-        for (const QByteArrayView part : *kept) {
-            if (!decodeutf8(part))
-                return std::nullopt;
-        }
-    }
-    return plan;
+    if (!decodeutf8(m_plan.before) || !decodeutf8(m_plan.after))
+        return std::nullopt;
+    return std::move(m_plan);
 }
 
 void writesavedirect(const DirectSave &plan, const QStringList &snippets, const ByteSink &write) {
@@ -159,6 +153,8 @@ void writesavedirect(const DirectSave &plan, const QStringList &snippets, const 
             pieces.buffer() += plan.lineEnd;
     };
     const auto keep = [&](QByteArrayView part) {
+        if (part.isEmpty())
+            return;
         endline();
         if (part.size() >= kPiece) {
             pieces.writewhole(part);
@@ -167,17 +163,17 @@ void writesavedirect(const DirectSave &plan, const QStringList &snippets, const 
         pieces.buffer() += part;
         pieces.pass();
     };
-    for (const QByteArrayView part : plan.before)
-        keep(part);
+    keep(plan.before);
     endline();
     appendlist(pieces, snippets, plan.lineEnd);
-    for (const QByteArrayView part : plan.after)
-        keep(part);
+    keep(plan.after);
     pieces.flush();
 }
 
 std::optional<QByteArray> savedbytesdirect(QByteArrayView file, const QStringList &snippets) {
-    const std::optional<DirectSave> plan = plansavedirect(file);
+    DirectSavePlanner planner;
+    planner.feed(file);
+    const std::optional<DirectSave> plan = planner.finish();
     if (!plan)
         return std::nullopt;
     QByteArray bytes;

@@ -71,14 +71,14 @@ bool ChunkedProfileLines::feedlines(QByteArrayView lines, const Take &take) {
         lines = lines.sliced(lineFeed + 1);
         ProfileLines carried(m_carry);
         carried.next();
-        if (!take(carried.text()))
+        if (!take(carried.text(), carried.lineEnd()))
             return stop();
         m_carry.resize(0); // keeps the room for the next one
     }
     const qsizetype complete = lines.lastIndexOf(kLineFeed) + 1;
     ProfileLines whole(lines.first(complete));
     while (whole.next()) {
-        if (!take(whole.text()))
+        if (!take(whole.text(), whole.lineEnd()))
             return stop();
     }
     m_carry += lines.sliced(complete);
@@ -93,7 +93,7 @@ bool ChunkedProfileLines::finish(const Take &take) {
         m_carry = withoutbyteordermark(m_carry).toByteArray();
     }
     ProfileLines last(m_carry);
-    if (last.next() && !take(last.text()))
+    if (last.next() && !take(last.text(), last.lineEnd()))
         return stop();
     return true;
 }

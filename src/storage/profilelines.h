@@ -39,8 +39,8 @@ private:
 // start of the bytes is no part of the first line.
 class ChunkedProfileLines {
 public:
-    // Takes a line's text, as ProfileLines::text() gives it.
-    using Take = std::function<bool(QByteArrayView text)>;
+    // Takes a line's text and end, as ProfileLines gives them.
+    using Take = std::function<bool(QByteArrayView text, QByteArrayView lineEnd)>;
     // False from `take` stops: feed() and finish() return false from then on.
     bool feed(QByteArrayView chunk, const Take &take);
     // At the end of the bytes, for a last line without a line feed.

@@ -45,10 +45,19 @@ void checkdirect(QByteArrayView file, const IniFile &ini, const QStringList &sav
     for (qsizetype at = 0; at < file.size() && fed; at += chunk)
         fed = chunked.feed(file.sliced(at, std::min(chunk, file.size() - at)));
     check((fed ? chunked.finish() : std::nullopt) == direct);
-    if (const std::optional<QByteArray> direct = savedbytesdirect(file, saved)) {
+    DirectSavePlanner planner;
+    for (qsizetype at = 0; at < file.size(); at += chunk)
+        planner.feed(file.sliced(at, std::min(chunk, file.size() - at)));
+    const std::optional<DirectSave> plan = planner.finish();
+    const std::optional<QByteArray> bytes = savedbytesdirect(file, saved);
+    check(plan.has_value() == bytes.has_value());
+    if (bytes) {
         IniFile written = ini;
         writesnippets(written, saved);
-        check(*direct == written.content());
+        check(*bytes == written.content());
+        QByteArray fromPlan;
+        writesavedirect(*plan, saved, [&fromPlan](QByteArrayView piece) { fromPlan += piece; });
+        check(fromPlan == *bytes);
     }
 }
 } // namespace

@@ -171,6 +171,18 @@ private Q_SLOTS:
             const std::optional<QByteArray> bytes = savedbytesdirect(file, snippets);
             if (bytes)
                 QCOMPARE(*bytes, fullsave(file, snippets));
+            // A save reads the old file in chunks too.
+            DirectSavePlanner chunked;
+            for (qsizetype at = 0; at < file.size(); ++at)
+                chunked.feed(QByteArrayView(file).sliced(at, 1));
+            const std::optional<DirectSave> plan = chunked.finish();
+            QCOMPARE(plan.has_value(), bytes.has_value());
+            if (plan) {
+                QByteArray written;
+                writesavedirect(*plan, snippets,
+                                [&written](QByteArrayView piece) { written += piece; });
+                QCOMPARE(written, *bytes);
+            }
             if (savesDirect)
                 QVERIFY2(bytes, "the direct writer left a common file to the INI layer");
             QCOMPARE(savedbytes(file, snippets), fullsave(file, snippets));
@@ -190,7 +202,7 @@ private Q_SLOTS:
         many.chop(1);
         QTest::newRow("long kept part without a last line end") << "[other]\n" + many << 3;
         const QByteArray half = many.first(many.size() / 4) + '\n'; // under a piece
-        QTest::newRow("kept parts that fill a piece, the last without a line end")
+        QTest::newRow("kept sections past a piece together, the last line without an end")
             << half + "[a]\n" + half + "k=v" << 3;
         QTest::newRow("long kept part ahead of a repeat, long list")
             << "[other]\n" + many + "\n[numlines]\nvalue=0\n[other]\nk=v" << kManyLines;
