@@ -7,6 +7,7 @@
 #include "storage/listwriter.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -81,7 +82,7 @@ QByteArray savedbytes(QByteArrayView file, const QStringList &snippets) {
 QStringList loadlistfile(const QString &fileName) {
     // In chunks, so that the common file is never in memory whole; any
     // other goes to the INI layer, read anew.
-    DirectListReader direct;
+    DirectListReader direct(QFileInfo(fileName).size());
     if (readfilechunks(fileName, [&direct](QByteArrayView chunk) { return direct.feed(chunk); })) {
         if (std::optional<QStringList> snippets = direct.finish())
             return *std::move(snippets);

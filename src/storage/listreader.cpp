@@ -11,7 +11,8 @@
 namespace {
 constexpr char kEquals = '=';
 constexpr uchar kFirstNonAscii = 0x80;
-constexpr int kLongestNumber = 12; // "-2147483648" and '='
+constexpr qsizetype kShortestKeyLine = 3; // "0=" and a line feed
+constexpr int kLongestNumber = 12;        // "-2147483648" and '='
 const QByteArray kCountLineStart = QByteArray(kCountKey) + kEquals;
 
 bool isascii(QByteArrayView bytes) {
@@ -80,6 +81,10 @@ bool DirectListReader::feed(QByteArrayView chunk) {
 
 bool DirectListReader::take(QByteArrayView line) {
     ++m_lineCount;
+    // Nearly every line: a snippet's, which starts with a digit, so it is
+    // neither a header nor blank nor marked.
+    if (m_in == In::TextSection && !line.isEmpty() && line.front() >= '0' && line.front() <= '9')
+        return takesnippet(line);
     // Decoding drops a byte-order mark at the start of a line in some files
     // and not in others: such a line is IniFile's to read.
     if (startswithbyteordermark(line))
@@ -97,6 +102,12 @@ bool DirectListReader::take(QByteArrayView line) {
         } else if (*folded == kTextSection && !m_textSection) {
             m_textSection = true;
             m_in = In::TextSection;
+            // No more snippets than the file has room for, whatever the
+            // count says.
+            if (m_last && *m_last >= 0) {
+                m_snippets.reserve(
+                    std::min(qsizetype(*m_last) + 1, m_sizeHint / kShortestKeyLine + 1));
+            }
         }
         return true;
     }
@@ -108,6 +119,10 @@ bool DirectListReader::take(QByteArrayView line) {
         m_last = readcount(line.sliced(kCountLineStart.size()));
         return m_last.has_value();
     }
+    return takesnippet(line);
+}
+
+bool DirectListReader::takesnippet(QByteArrayView line) {
     const std::optional<QByteArrayView> value = valueat(line, m_snippets.size());
     if (!value)
         return false;
@@ -133,7 +148,7 @@ std::optional<QStringList> DirectListReader::finish() {
 }
 
 std::optional<QStringList> readsnippetsdirect(QByteArrayView file) {
-    DirectListReader reader;
+    DirectListReader reader(file.size());
     if (!reader.feed(file))
         return std::nullopt;
     return reader.finish();

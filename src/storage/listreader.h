@@ -19,6 +19,10 @@ std::optional<QStringList> readsnippetsdirect(QByteArrayView file);
 // The same, for a file that comes in chunks.
 class DirectListReader {
 public:
+    // The file's size where it is known: the list's room is then taken at
+    // once, as growing it a step at a time costs a long list dearly.
+    explicit DirectListReader(qsizetype sizeHint = 0)
+        : m_sizeHint(sizeHint) {}
     // False once the file is known to be of another shape.
     bool feed(QByteArrayView chunk);
     // At the end of the file.
@@ -27,6 +31,7 @@ public:
 private:
     enum class In { OtherSection, CountSection, TextSection };
     bool take(QByteArrayView line);
+    bool takesnippet(QByteArrayView line);
 
     ChunkedProfileLines m_lines;
     In m_in = In::OtherSection;
@@ -35,4 +40,5 @@ private:
     std::optional<qint32> m_last; // from the count line
     QStringList m_snippets;
     qsizetype m_lineCount = 0;
+    qsizetype m_sizeHint;
 };
