@@ -12,7 +12,7 @@ namespace {
 constexpr char kEquals = '=';
 constexpr uchar kFirstNonAscii = 0x80;
 constexpr qsizetype kShortestKeyLine = 3; // "0=" and a line feed
-constexpr int kLongestNumber = 12;        // "-2147483648" and '='
+constexpr int kLongestNumber = 20;        // the digits of any position
 const QByteArray kCountLineStart = QByteArray(kCountKey) + kEquals;
 
 bool isascii(QByteArrayView bytes) {
