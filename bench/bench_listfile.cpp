@@ -9,6 +9,13 @@
 // (the old file read, the new bytes built, written crash-safe), against one
 // write and fsync of the same bytes. Each figure is the median of a few runs;
 // the floors are measured in the same run.
+//
+// A load's time is mostly the list's strings, which the floor does not make:
+// the row "the list's strings alone" shows what making them costs. Where the
+// kernel's page faults are dear, the allocator giving memory back between
+// runs and faulting it in again can dominate both; running with
+// GLIBC_TUNABLES=glibc.malloc.trim_threshold=4000000000:glibc.malloc.mmap_threshold=4000000000
+// shows the figures without that.
 
 #include "app/application.h"
 #include "app/form1.h"
