@@ -1,24 +1,51 @@
-// Times loading the list file into the list and the tray submenu, and saving
-// it, for lists of snippets of about 40 characters.
+// Times the list file's load and save against what the disk alone costs, for
+// lists of snippets of about 40 characters, and then a load and a save
+// through the window for the shorter lists.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_listfile [count...]
+//
+// Load: reading the file and parsing it into the list, against reading the
+// same file in chunks through one buffer and finding its lines. Save: the whole save
+// (the old file read, the new bytes built, written crash-safe), against one
+// write and fsync of the same bytes. Each figure is the median of a few runs;
+// the floors are measured in the same run.
+//
+// A load's time is mostly the list's strings, which the floor does not make:
+// the row "the list's strings alone" shows what making them costs. Where the
+// kernel's page faults are dear, the allocator giving memory back between
+// runs and faulting it in again can dominate both; running with
+// GLIBC_TUNABLES=glibc.malloc.trim_threshold=4000000000:glibc.malloc.mmap_threshold=4000000000
+// shows the figures without that.
 
 #include "app/application.h"
 #include "app/form1.h"
 #include "snippets/snippetlistbox.h"
-#include "storage/inifile.h"
+#include "storage/filebytes.h"
 #include "storage/listfile.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 constexpr int kSnippetLength = 40;
-const QList<int> kDefaultCounts{10'000, 100'000};
+const QList<int> kDefaultCounts{100'000, 1'000'000};
+constexpr int kRuns = 5;
+constexpr double kLoadTarget = 5.0; // times the read-and-split floor
+constexpr double kSaveTarget = 3.0; // times the write-and-fsync floor
+// Beyond this, the window's own work (a list row and a menu entry per
+// snippet) is all a timing through it would show.
+constexpr int kLargestThroughTheWindow = 100'000;
+constexpr qsizetype kChunk = 64 * 1024;
 
-QStringList snippets(int count) {
+QStringList makesnippets(int count) {
     QStringList list;
     list.reserve(count);
     for (int i = 0; i < count; ++i) {
@@ -30,6 +57,150 @@ QStringList snippets(int count) {
 
 double seconds(const QElapsedTimer &timer) {
     return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// The median time of kRuns calls; false from a call ends the benchmark.
+double median(const std::function<bool()> &run) {
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!run())
+            qFatal("a timed step failed");
+        times.push_back(seconds(timer));
+    }
+    std::nth_element(times.begin(), times.begin() + kRuns / 2, times.end());
+    return times[kRuns / 2];
+}
+
+// The load's floor: the file read in chunks through one buffer, as a load
+// reads it, and the start of every line found.
+bool readandsplit(const QString &fileName, qsizetype expectedLines) {
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    std::vector<qsizetype> starts;
+    starts.reserve(size_t(expectedLines));
+    qsizetype offset = 0;
+    bool lineOpen = false;
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk.data(), size_t(kChunk));
+        if (got <= 0)
+            break;
+        const char *data = chunk.constData();
+        for (qsizetype at = 0; at < got;) {
+            if (!lineOpen)
+                starts.push_back(offset + at);
+            const void *end = std::memchr(data + at, '\n', size_t(got - at));
+            lineOpen = end == nullptr;
+            at = lineOpen ? got : static_cast<const char *>(end) - data + 1;
+        }
+        offset += got;
+    }
+    ::close(fd);
+    return qsizetype(starts.size()) == expectedLines;
+}
+
+// The save's floor: one write of the bytes to a new file and its fsync.
+bool writeandsync(const QString &fileName, const QByteArray &bytes) {
+    const QByteArray native = QFile::encodeName(fileName);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written =
+        ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    return ::unlink(native.constData()) == 0 && written;
+}
+
+struct Row {
+    QString what;
+    double floor;
+    double measured;
+    double target;
+};
+
+void printrows(QTextStream &out, const QList<Row> &rows) {
+    out << QStringLiteral("%1 %2 %3 %4 %5\n")
+               .arg(QStringLiteral("step"), -36)
+               .arg(QStringLiteral("floor ms"), 10)
+               .arg(QStringLiteral("measured ms"), 12)
+               .arg(QStringLiteral("ratio"), 7)
+               .arg(QStringLiteral("target"), 8);
+    for (const Row &row : rows) {
+        const double ratio = row.measured / row.floor;
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6\n")
+                   .arg(row.what, -36)
+                   .arg(row.floor * 1e3, 10, 'f', 1)
+                   .arg(row.measured * 1e3, 12, 'f', 1)
+                   .arg(ratio, 6, 'f', 2)
+                   .arg(QStringLiteral("< %1x").arg(row.target), 8)
+                   .arg(ratio < row.target ? QString() : QStringLiteral("  MISSED"));
+    }
+    out.flush();
+}
+
+QList<Row> timestorage(int count) {
+    const QString fileName = listfilepath();
+    const QStringList snippets = makesnippets(count);
+    savelistfile(fileName, snippets);
+    const QByteArray bytes = readfilebytes(fileName);
+    const qsizetype lines = bytes.count('\n');
+    const QString label = QLocale::c().toString(count);
+
+    const double split = median([&] { return readandsplit(fileName, lines); });
+    const double parse = median([&] { return parsesnippets(bytes).size() == count; });
+    const double load = median([&] { return loadlistfile(fileName).size() == count; });
+    // What any load costs beyond the floor: a string for every snippet.
+    const double strings = median([&] {
+        QStringList list;
+        list.reserve(count);
+        for (const QString &snippet : snippets)
+            list.append(QString::fromLatin1(snippet.toLatin1()));
+        return list.size() == count;
+    });
+
+    const QString scratch = fileName + QStringLiteral(".floor");
+    const double write = median([&] { return writeandsync(scratch, bytes); });
+    const double save = median([&] {
+        savelistfile(fileName, snippets);
+        return true;
+    });
+    if (readfilebytes(fileName) != bytes)
+        qFatal("a save of the same list wrote other bytes");
+
+    return {{label + QStringLiteral(" parse (bytes in memory)"), split, parse, kLoadTarget},
+            {label + QStringLiteral(" load (read and parse)"), split, load, kLoadTarget},
+            {label + QStringLiteral(" (the list's strings alone)"), split, strings, kLoadTarget},
+            {label + QStringLiteral(" save (read, build, write)"), write, save, kSaveTarget}};
+}
+
+void timewindow(QTextStream &out, int count) {
+    savelistfile(listfilepath(), {});
+    TForm1 form;
+    savelistfile(listfilepath(), makesnippets(count));
+
+    QElapsedTimer timer;
+    timer.start();
+    form.LoadList1Click(&form);
+    const double load = seconds(timer);
+    if (form.listbox->count() != count || submenucount != count)
+        qFatal("the window did not load the list");
+    timer.restart();
+    form.LoadList1Click(&form);
+    const double reload = seconds(timer);
+    timer.restart();
+    form.SaveList1Click(&form);
+    const double save = seconds(timer);
+
+    out << QStringLiteral("through the window, %1 snippets: load %2 s, load over a full list %3 "
+                          "s, save %4 s\n")
+               .arg(count)
+               .arg(load, 0, 'f', 3)
+               .arg(reload, 0, 'f', 3)
+               .arg(save, 0, 'f', 3);
+    out.flush();
 }
 } // namespace
 
@@ -45,37 +216,17 @@ int main(int argc, char **argv) {
         counts = kDefaultCounts;
 
     QTextStream out(stdout);
+    QList<Row> rows;
+    for (const int count : counts)
+        rows += timestorage(count);
+    out << QStringLiteral("median of %1 runs; the floors: the file read in %2 KiB chunks and "
+                          "split into lines, one write and fsync of the same bytes\n")
+               .arg(kRuns)
+               .arg(kChunk / 1024);
+    printrows(out, rows);
     for (const int count : counts) {
-        IniFile empty(listfilepath());
-        writesnippets(empty, {});
-        empty.commit();
-        TForm1 form;
-
-        IniFile full(listfilepath());
-        writesnippets(full, snippets(count));
-        full.commit();
-
-        QElapsedTimer timer;
-        timer.start();
-        form.LoadList1Click(&form);
-        const double load = seconds(timer);
-        if (form.listbox->count() != count || submenucount != count)
-            return 1;
-
-        timer.restart();
-        form.LoadList1Click(&form);
-        const double reload = seconds(timer);
-
-        timer.restart();
-        form.SaveList1Click(&form);
-        const double save = seconds(timer);
-
-        out << QStringLiteral("%1 snippets: load %2 s, load over a full list %3 s, save %4 s\n")
-                   .arg(count)
-                   .arg(load, 0, 'f', 3)
-                   .arg(reload, 0, 'f', 3)
-                   .arg(save, 0, 'f', 3);
-        out.flush();
+        if (count <= kLargestThroughTheWindow)
+            timewindow(out, count);
     }
     return 0;
 }

@@ -2,12 +2,18 @@
 
 #include "common/apperror.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 [[noreturn]] void fail(const QString &fileName, const QString &why) {
@@ -30,6 +36,7 @@ public:
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
     int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
@@ -43,17 +50,32 @@ constexpr qsizetype kMaxBytes = qsizetype(1) << 30;
 QString tooLarge() {
     return QStringLiteral("it is larger than 1 GB");
 }
+
+// False when the folder's entries may not have reached the disk. A file
+// system that cannot sync a folder (EINVAL) has nothing more to do.
+bool syncfolder(const QString &folder) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
+}
 } // namespace
 
-QByteArray readfilebytes(const QString &fileName) {
+namespace {
+// The file opened for reading, once it is known to be a regular file of a
+// size that may be read; -1 where there is no file.
+int openforreading(const QString &fileName, qsizetype *size) {
     const QByteArray native = QFile::encodeName(fileName);
     // Without blocking: opening a FIFO for reading would otherwise wait for
     // a writer for good. Only a regular file is read at all.
-    const Descriptor fd(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    Descriptor fd(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         // A file where a folder of the path should be: no list file either.
         if (errno == ENOENT || errno == ENOTDIR)
-            return {};
+            return -1;
         failWithErrno(fileName, errno);
     }
     struct stat info {};
@@ -63,15 +85,29 @@ QByteArray readfilebytes(const QString &fileName) {
         fail(fileName, QStringLiteral("it is not a regular file"));
     if (info.st_size > kMaxBytes)
         fail(fileName, tooLarge());
+    *size = qsizetype(info.st_size);
+    return fd.release();
+}
+} // namespace
+
+QByteArray readfilebytes(const QString &fileName) {
+    qsizetype size = 0;
+    const Descriptor fd(openforreading(fileName, &size));
+    if (fd.get() < 0)
+        return {};
     QByteArray bytes;
-    bytes.reserve(qsizetype(info.st_size) + 1); // +1: to see the end without growing
+    bytes.reserve(size + 1); // +1: to see the end without growing
     for (;;) {
         const qsizetype had = bytes.size();
         // A file that grows while it is read is still bounded.
         if (had > kMaxBytes)
             fail(fileName, tooLarge());
-        bytes.resize(had + kChunk);
-        const ssize_t got = ::read(fd.get(), bytes.data() + had, kChunk);
+        // Into the room reserved while there is any: growing the array to
+        // see the end would copy the whole file once more.
+        const qsizetype room = bytes.capacity() - had;
+        const qsizetype chunk = room > 0 ? std::min(room, kChunk) : kChunk;
+        bytes.resize(had + chunk);
+        const ssize_t got = ::read(fd.get(), bytes.data() + had, size_t(chunk));
         if (got < 0) {
             if (errno == EINTR) {
                 bytes.resize(had);
@@ -82,5 +118,60 @@ QByteArray readfilebytes(const QString &fileName) {
         bytes.resize(had + got);
         if (got == 0)
             return bytes;
+    }
+}
+
+void writefilebytes(const QString &fileName, const std::function<void(const ByteSink &)> &produce) {
+    const auto fail = [&fileName] {
+        throw AppError(
+            QCoreApplication::translate("IniFile", "Unable to write to %1").arg(fileName));
+    };
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!QDir().mkpath(folder))
+        fail();
+    QSaveFile file(fileName);
+    // Unbuffered, so that a short write (a full disk) shows in write()'s
+    // result: commit() flushes a buffer without noticing one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail();
+    produce([&file, &fail](QByteArrayView piece) {
+        if (file.write(piece.data(), piece.size()) != piece.size())
+            fail();
+    });
+    if (!file.commit())
+        fail();
+    // The rename that put the file in place is an entry of the folder: until
+    // the folder is synced, a power cut can bring back the old list, or no
+    // file at all after a first save.
+    if (!syncfolder(folder))
+        fail();
+}
+
+void writefilebytes(const QString &fileName, const QByteArray &bytes) {
+    writefilebytes(fileName, [&bytes](const ByteSink &write) { write(bytes); });
+}
+
+bool readfilechunks(const QString &fileName, const std::function<bool(QByteArrayView)> &take) {
+    qsizetype size = 0;
+    const Descriptor fd(openforreading(fileName, &size));
+    if (fd.get() < 0)
+        return false;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    qsizetype total = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), chunk.data(), size_t(kChunk));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            failWithErrno(fileName, errno);
+        }
+        if (got == 0)
+            return true;
+        // A file that grows while it is read is still bounded.
+        total += got;
+        if (total > kMaxBytes)
+            fail(fileName, tooLarge());
+        if (!take(QByteArrayView(chunk.constData(), got)))
+            return true;
     }
 }

@@ -1,20 +1,11 @@
 #include "storage/inifile.h"
 
-#include "common/apperror.h"
 #include "storage/filebytes.h"
 #include "storage/profiletext.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 constexpr QChar kSectionOpen(u'[');
@@ -42,18 +33,6 @@ std::optional<QStringView> keyof(QStringView line) {
         return std::nullopt;
     const qsizetype equals = text.indexOf(kEquals);
     return trimblanks(equals < 0 ? text : text.first(equals));
-}
-
-// False when the folder's entries may not have reached the disk. A file
-// system that cannot sync a folder (EINVAL) has nothing more to do.
-bool syncfolder(const QString &folder) {
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-    ::close(fd);
-    return synced;
 }
 
 // The first of several equal names is the one that counts.
@@ -271,25 +250,5 @@ QByteArray IniFile::content() const {
 }
 
 void IniFile::commit() const {
-    const auto fail = [this] {
-        throw AppError(
-            QCoreApplication::translate("IniFile", "Unable to write to %1").arg(m_fileName));
-    };
-    if (!QDir().mkpath(QFileInfo(m_fileName).absolutePath()))
-        fail();
-    QSaveFile file(m_fileName);
-    // Unbuffered, so that a short write (a full disk) shows in write()'s
-    // result: commit() flushes a buffer without noticing one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail();
-    const QByteArray bytes = content();
-    if (file.write(bytes) != bytes.size())
-        fail();
-    if (!file.commit())
-        fail();
-    // The rename that put the file in place is an entry of the folder: until
-    // the folder is synced, a power cut can bring back the old list, or no
-    // file at all after a first save.
-    if (!syncfolder(QFileInfo(m_fileName).absolutePath()))
-        fail();
+    writefilebytes(m_fileName, content());
 }

@@ -40,12 +40,7 @@ public:
 
     // The whole file as it would be written: UTF-8 without a byte-order mark.
     QByteArray content() const;
-    // Writes the file through a temporary file in the same folder that
-    // replaces the old one only once it is complete and on disk (the folder
-    // synced after the rename, so the new entry is on disk too), creating the
-    // folder when it is missing. Throws AppError "Unable to write to <file>"
-    // when any step fails: before the rename, the old file then stays as it
-    // was; a folder that cannot be synced after it is reported all the same.
+    // Writes content() to the file as writefilebytes() does, crash-safe.
     void commit() const;
 
 private:

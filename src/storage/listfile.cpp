@@ -1,16 +1,21 @@
 #include "storage/listfile.h"
 
+#include "storage/filebytes.h"
 #include "storage/inifile.h"
+#include "storage/listfilenames.h"
+#include "storage/listreader.h"
+#include "storage/listwriter.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
 
 namespace {
 const QString kFileName = QStringLiteral("Quillnest.ini");
-const QString kCountSection = QStringLiteral("numlines");
-const QString kCountKey = QStringLiteral("value");
-const QString kTextSection = QStringLiteral("text");
+const QString kCount = QString::fromLatin1(kCountSection);
+const QString kCountValue = QString::fromLatin1(kCountKey);
+const QString kText = QString::fromLatin1(kTextSection);
 constexpr qint32 kNoCount = 0;
 constexpr qint32 kEmptyList = -1;
 
@@ -18,7 +23,7 @@ constexpr qint32 kEmptyList = -1;
 // "text", or -1.
 qint32 lastkeyedposition(const IniFile &ini, qsizetype bound) {
     qint32 last = kEmptyList;
-    for (const QString &key : ini.ReadSection(kTextSection)) {
+    for (const QString &key : ini.ReadSection(kText)) {
         bool ok = false;
         const qint32 position = key.toInt(&ok);
         if (ok && position >= 0 && position <= bound && QString::number(position) == key)
@@ -34,7 +39,7 @@ QString listfilepath() {
 }
 
 QStringList readsnippets(const IniFile &ini) {
-    qint32 last = ini.ReadInteger(kCountSection, kCountKey, kNoCount);
+    qint32 last = ini.ReadInteger(kCount, kCountValue, kNoCount);
     // No save writes a count above the number of lines in its file. A large
     // count above it is damaged, and believing it could mean billions of
     // empty snippets: the list then ends at the last snippet the file holds,
@@ -47,15 +52,53 @@ QStringList readsnippets(const IniFile &ini) {
         return snippets;
     snippets.reserve(qsizetype(last) + 1);
     for (qint32 position = 0; position <= last; ++position)
-        snippets.append(ini.ReadString(kTextSection, QString::number(position), QString()));
+        snippets.append(ini.ReadString(kText, QString::number(position), QString()));
     return snippets;
 }
 
 void writesnippets(IniFile &ini, const QStringList &snippets) {
-    ini.EraseSection(kCountSection);
-    ini.EraseSection(kTextSection);
+    ini.EraseSection(kCount);
+    ini.EraseSection(kText);
     const auto last = static_cast<qint32>(snippets.size() - 1);
-    ini.WriteInteger(kCountSection, kCountKey, last);
+    ini.WriteInteger(kCount, kCountValue, last);
     for (qint32 position = 0; position <= last; ++position)
-        ini.WriteString(kTextSection, QString::number(position), snippets.at(position));
+        ini.WriteString(kText, QString::number(position), snippets.at(position));
+}
+
+QStringList parsesnippets(QByteArrayView file) {
+    if (std::optional<QStringList> snippets = readsnippetsdirect(file))
+        return *std::move(snippets);
+    return readsnippets(IniFile(QString(), file));
+}
+
+QByteArray savedbytes(QByteArrayView file, const QStringList &snippets) {
+    if (std::optional<QByteArray> bytes = savedbytesdirect(file, snippets))
+        return *std::move(bytes);
+    IniFile ini(QString(), file);
+    writesnippets(ini, snippets);
+    return ini.content();
+}
+
+QStringList loadlistfile(const QString &fileName) {
+    // In chunks, so that the common file is never in memory whole; any
+    // other goes to the INI layer, read anew.
+    DirectListReader direct(QFileInfo(fileName).size());
+    if (readfilechunks(fileName, [&direct](QByteArrayView chunk) { return direct.feed(chunk); })) {
+        if (std::optional<QStringList> snippets = direct.finish())
+            return *std::move(snippets);
+    }
+    return readsnippets(IniFile(QString(), readfilebytes(fileName)));
+}
+
+void savelistfile(const QString &fileName, const QStringList &snippets) {
+    // The old file in chunks, keeping only what stays of it; no file at all
+    // is an empty one. Any file of another shape is read anew for the INI layer.
+    DirectSavePlanner planner;
+    readfilechunks(fileName, [&planner](QByteArrayView chunk) { return planner.feed(chunk); });
+    if (const std::optional<DirectSave> plan = planner.finish()) {
+        writefilebytes(fileName,
+                       [&](const ByteSink &write) { writesavedirect(*plan, snippets, write); });
+        return;
+    }
+    writefilebytes(fileName, savedbytes(readfilebytes(fileName), snippets));
 }

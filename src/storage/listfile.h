@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +15,22 @@ QString listfilepath();
 // lines, as a hand-edited file may; a larger one past the file's end is
 // damaged, and the list then ends at the file's last snippet.
 inline constexpr qint32 kCountTakenAtItsWord = 10'000;
+
+// The list file's snippets. A file that is not there reads as one empty
+// snippet; one that cannot be read throws AppError "Unable to read <file>".
+QStringList loadlistfile(const QString &fileName);
+// Replaces the list in the file, keeping the rest of the file, through
+// writefilebytes(). The old file is read first: one that cannot be read
+// throws AppError "Unable to read <file>", one that cannot be written
+// "Unable to write to <file>".
+void savelistfile(const QString &fileName, const QStringList &snippets);
+
+// The snippets of a file's bytes: readsnippets(), straight from the bytes
+// where the file has the common shape.
+QStringList parsesnippets(QByteArrayView file);
+// The bytes a save of `snippets` writes over a file that holds `file`:
+// writesnippets() and IniFile::content(), straight from the bytes where it can.
+QByteArray savedbytes(QByteArrayView file, const QStringList &snippets);
 
 // The snippets a list file holds: "value" of "numlines" is the last position,
 // and each position's snippet is the key of that number under "text"; a

@@ -6,7 +6,7 @@
 namespace {
 constexpr QChar kDoubleQuote(u'"');
 constexpr QChar kSingleQuote(u'\'');
-constexpr std::array<uchar, 3> kUtf8ByteOrderMark{0xEF, 0xBB, 0xBF};
+constexpr QByteArrayView kUtf8ByteOrderMark("\xEF\xBB\xBF");
 constexpr char kLineFeed = '\n';
 
 // Windows-1252 differs from Latin-1 only in 0x80-0x9F. The five bytes it
@@ -29,14 +29,6 @@ QString decodewindows1252(QByteArrayView bytes) {
     return text;
 }
 
-std::optional<QString> decodeutf8(QByteArrayView bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        return std::nullopt;
-    return text;
-}
-
 constexpr int kHexBase = 16;
 constexpr int kDecimalBase = 10;
 constexpr quint64 kMaxHex = 0xFFFFFFFFu;
@@ -56,10 +48,24 @@ int digitvalue(QChar c, int base) {
 }
 } // namespace
 
+std::optional<QString> decodeutf8(QByteArrayView bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
+}
+
+bool startswithbyteordermark(QByteArrayView bytes) {
+    return bytes.startsWith(kUtf8ByteOrderMark);
+}
+
+QByteArrayView withoutbyteordermark(QByteArrayView bytes) {
+    return startswithbyteordermark(bytes) ? bytes.sliced(kUtf8ByteOrderMark.size()) : bytes;
+}
+
 QString decodeprofiletext(QByteArrayView bytes) {
-    const QByteArrayView bom(kUtf8ByteOrderMark.data(), kUtf8ByteOrderMark.size());
-    if (bytes.startsWith(bom))
-        bytes = bytes.sliced(bom.size());
+    bytes = withoutbyteordermark(bytes);
     if (std::optional<QString> text = decodeutf8(bytes))
         return *std::move(text);
     // One line pasted in from a Windows editor must not turn the rest of a

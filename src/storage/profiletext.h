@@ -18,6 +18,13 @@ QStringView trimblanks(QStringView text);
 // that a line whose bytes are not valid UTF-8 is read as Windows-1252.
 QString decodeprofiletext(QByteArrayView bytes);
 
+// The bytes without the UTF-8 byte-order mark they may start with.
+QByteArrayView withoutbyteordermark(QByteArrayView bytes);
+bool startswithbyteordermark(QByteArrayView bytes);
+// The bytes as UTF-8, or nothing where they are not valid UTF-8. Like every
+// decoding here, it drops a byte-order mark at the start of what it is given.
+std::optional<QString> decodeutf8(QByteArrayView bytes);
+
 // A value as read: blanks and tabs at both ends go, then one pair of equal
 // quote characters (' or ") around what is left, if it has at least two characters.
 QString profilevalue(QStringView raw);

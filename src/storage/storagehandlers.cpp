@@ -3,7 +3,6 @@
 
 #include "app/form1.h"
 #include "snippets/snippetlistbox.h"
-#include "storage/inifile.h"
 #include "storage/listfile.h"
 #include "storage/savegate.h"
 #include "tray/minimizeevent.h"
@@ -13,7 +12,7 @@ void TForm1::LoadList1Click(QObject * /*Sender*/) {
     // Read before the list is emptied: a file that cannot be read leaves
     // the list on screen as it was, and no save may replace the file.
     notelistfileload(false);
-    const QStringList snippets = readsnippets(IniFile(listfilepath()));
+    const QStringList snippets = loadlistfile(listfilepath());
     notelistfileload(true);
     clearsnippets();
     const SnippetListBox::Batch batch(listbox);
@@ -28,7 +27,5 @@ void TForm1::SaveList1Click(QObject * /*Sender*/) {
         snippets.append(listbox->item(i)->text());
     const QString fileName = listfilepath();
     checklistfilesave(fileName);
-    IniFile ini(fileName);
-    writesnippets(ini, snippets);
-    ini.commit();
+    savelistfile(fileName, snippets);
 }

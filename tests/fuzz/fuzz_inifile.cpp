@@ -1,9 +1,12 @@
 // libFuzzer target for the list file reader: any bytes must load without a
 // crash, a hang or unbounded memory, and a save of what loaded must read back
-// as the same list.
+// as the same list. The direct reader and writer must give what the INI
+// layer gives wherever they give anything.
 
 #include "storage/inifile.h"
 #include "storage/listfile.h"
+#include "storage/listreader.h"
+#include "storage/listwriter.h"
 #include "storage/profiletext.h"
 
 #include <algorithm>
@@ -11,9 +14,51 @@
 #include <cstdlib>
 
 namespace {
+constexpr int kLongestChunk = 7;
+
 void check(bool condition) {
     if (!condition)
         std::abort();
+}
+
+// The input's lines as the values of a file in the shape saves write, so
+// that every input reaches the direct reader's reading of values, and not
+// only the rare one that has the shape itself.
+QByteArray ascommonfile(QByteArrayView bytes) {
+    const QList<QByteArray> lines = bytes.toByteArray().split('\n');
+    QByteArray file = "[numlines]\nvalue=" + QByteArray::number(lines.size() - 1) + "\n[text]\n";
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        file += QByteArray::number(i) + '=' + lines.at(i) + '\n';
+    return file;
+}
+
+// Wherever the direct reader and writer answer, they answer as the INI layer.
+void checkdirect(QByteArrayView file, const IniFile &ini, const QStringList &saved) {
+    const std::optional<QStringList> direct = readsnippetsdirect(file);
+    if (direct)
+        check(*direct == readsnippets(ini));
+    // In chunks, as a load reads the file, cut where the file says.
+    const qsizetype chunk =
+        file.isEmpty() ? 1 : 1 + static_cast<uchar>(file.back()) % kLongestChunk;
+    DirectListReader chunked;
+    bool fed = true;
+    for (qsizetype at = 0; at < file.size() && fed; at += chunk)
+        fed = chunked.feed(file.sliced(at, std::min(chunk, file.size() - at)));
+    check((fed ? chunked.finish() : std::nullopt) == direct);
+    DirectSavePlanner planner;
+    for (qsizetype at = 0; at < file.size(); at += chunk)
+        planner.feed(file.sliced(at, std::min(chunk, file.size() - at)));
+    const std::optional<DirectSave> plan = planner.finish();
+    const std::optional<QByteArray> bytes = savedbytesdirect(file, saved);
+    check(plan.has_value() == bytes.has_value());
+    if (bytes) {
+        IniFile written = ini;
+        writesnippets(written, saved);
+        check(*bytes == written.content());
+        QByteArray fromPlan;
+        writesavedirect(*plan, saved, [&fromPlan](QByteArrayView piece) { fromPlan += piece; });
+        check(fromPlan == *bytes);
+    }
 }
 } // namespace
 
@@ -29,11 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     QString awkward = decodeprofiletext(bytes);
     awkward.replace(u'\r', u' ').replace(u'\n', u' ');
     snippets.append(awkward);
+    checkdirect(bytes, ini, snippets);
+    const QByteArray common = ascommonfile(bytes);
+    checkdirect(common, IniFile(QString(), common), snippets);
     writesnippets(ini, snippets);
     const QByteArray saved = ini.content();
 
     const IniFile reread(QString(), saved);
     check(readsnippets(reread) == snippets);
+    check(parsesnippets(saved) == snippets);
     // Once saved, a file reads and writes back byte for byte.
     const QByteArray again = reread.content();
     check(IniFile(QString(), again).content() == again);

@@ -1,7 +1,6 @@
 // Saves one of two long lists to the list file, again and again, taking
 // turns, until it is killed. Prints one line after each complete save.
 
-#include "storage/inifile.h"
 #include "storage/listfile.h"
 
 #include <cstdio>
@@ -13,9 +12,7 @@ int main(int argc, char **argv) {
     const QStringList lists[] = {QStringList(count, QStringLiteral("old snippet, long enough")),
                                  QStringList(count + 1, QStringLiteral("new snippet"))};
     for (unsigned turn = 0;; ++turn) {
-        IniFile ini(listfilepath());
-        writesnippets(ini, lists[turn % 2]);
-        ini.commit();
+        savelistfile(listfilepath(), lists[turn % 2]);
         std::puts("saved");
         std::fflush(stdout);
     }

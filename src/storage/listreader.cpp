@@ -1,0 +1,155 @@
+#include "storage/listreader.h"
+
+#include "storage/listfile.h"
+#include "storage/listfilenames.h"
+#include "storage/profilelines.h"
+#include "storage/profiletext.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+constexpr char kEquals = '=';
+constexpr uchar kFirstNonAscii = 0x80;
+constexpr qsizetype kShortestKeyLine = 3; // "0=" and a line feed
+constexpr int kLongestNumber = 20;        // the digits of any position
+const QByteArray kCountLineStart = QByteArray(kCountKey) + kEquals;
+
+bool isascii(QByteArrayView bytes) {
+    uchar any = 0;
+    for (const char c : bytes)
+        any |= static_cast<uchar>(c);
+    return any < kFirstNonAscii;
+}
+
+// Blanks, tabs and quotes at an end are what profilevalue() changes.
+bool changedbyreading(char c) {
+    return c == ' ' || c == '\t' || c == '"' || c == '\'';
+}
+
+// The last position as ReadInteger() reads it: a count that is no number is
+// 0. Nothing for a count with other than ASCII in it.
+std::optional<qint32> readcount(QByteArrayView value) {
+    constexpr qint32 kNoCount = 0;
+    if (!isascii(value))
+        return std::nullopt;
+    return profileinteger(profilevalue(QString::fromLatin1(value))).value_or(kNoCount);
+}
+
+// The snippet a value reads as, or nothing where the value may read
+// otherwise in the whole file than alone: a byte-order mark at its start
+// stays in the line, but would be dropped here; and a line that is not UTF-8
+// is read in another encoding.
+std::optional<QString> readvalue(QByteArrayView value) {
+    QString text;
+    if (isascii(value)) {
+        text = QString::fromLatin1(value);
+    } else if (startswithbyteordermark(value)) {
+        return std::nullopt;
+    } else if (std::optional<QString> utf8 = decodeutf8(value)) {
+        text = *std::move(utf8);
+    } else {
+        return std::nullopt;
+    }
+    if (!value.isEmpty() && (changedbyreading(value.front()) || changedbyreading(value.back())))
+        return profilevalue(text);
+    return text;
+}
+
+// The value of a line "<position>=<value>", for exactly the position's
+// number as QString::number() writes it.
+std::optional<QByteArrayView> valueat(QByteArrayView line, qsizetype position) {
+    char number[kLongestNumber];
+    const auto [end, error] = std::to_chars(number, number + sizeof number, position);
+    if (error != std::errc())
+        return std::nullopt;
+    const QByteArrayView key(number, end - number);
+    if (line.size() <= key.size() || !line.startsWith(key) || line[key.size()] != kEquals)
+        return std::nullopt;
+    return line.sliced(key.size() + 1);
+}
+
+bool isblankline(QByteArrayView line) {
+    return trimblankbytes(line).isEmpty();
+}
+} // namespace
+
+bool DirectListReader::feed(QByteArrayView chunk) {
+    return m_lines.feed(
+        chunk, [this](QByteArrayView line, QByteArrayView /*lineEnd*/) { return take(line); });
+}
+
+bool DirectListReader::take(QByteArrayView line) {
+    ++m_lineCount;
+    // Nearly every line: a snippet's, which starts with a digit, so it is
+    // neither a header nor blank nor marked.
+    if (m_in == In::TextSection && !line.isEmpty() && line.front() >= '0' && line.front() <= '9')
+        return takesnippet(line);
+    // Decoding drops a byte-order mark at the start of a line in some files
+    // and not in others: such a line is IniFile's to read.
+    if (startswithbyteordermark(line))
+        return false;
+    if (const std::optional<QByteArrayView> name = sectionheadername(line)) {
+        const std::optional<QByteArray> folded = foldedasciiname(*name);
+        if (!folded)
+            return false;
+        // Reads see the first section of a name only; a repeat is another
+        // section.
+        m_in = In::OtherSection;
+        if (*folded == kCountSection && !m_countSection) {
+            m_countSection = true;
+            m_in = In::CountSection;
+        } else if (*folded == kTextSection && !m_textSection) {
+            m_textSection = true;
+            m_in = In::TextSection;
+            // No more snippets than the file has room for, whatever the
+            // count says.
+            if (m_last && *m_last >= 0) {
+                m_snippets.reserve(
+                    std::min(qsizetype(*m_last) + 1, m_sizeHint / kShortestKeyLine + 1));
+            }
+        }
+        return true;
+    }
+    if (m_in == In::OtherSection || isblankline(line))
+        return true;
+    if (m_in == In::CountSection) {
+        if (m_last || !line.startsWith(kCountLineStart))
+            return false;
+        m_last = readcount(line.sliced(kCountLineStart.size()));
+        return m_last.has_value();
+    }
+    return takesnippet(line);
+}
+
+bool DirectListReader::takesnippet(QByteArrayView line) {
+    const std::optional<QByteArrayView> value = valueat(line, m_snippets.size());
+    if (!value)
+        return false;
+    std::optional<QString> snippet = readvalue(*value);
+    if (!snippet)
+        return false;
+    m_snippets.append(*std::move(snippet));
+    return true;
+}
+
+std::optional<QStringList> DirectListReader::finish() {
+    if (!m_lines.finish(
+            [this](QByteArrayView line, QByteArrayView /*lineEnd*/) { return take(line); }) ||
+        !m_last)
+        return std::nullopt;
+    // As readsnippets() bounds a damaged count: the list ends at the last
+    // snippet the file holds.
+    qint32 end = *m_last;
+    if (end > std::max<qsizetype>(m_lineCount, kCountTakenAtItsWord))
+        end = static_cast<qint32>(m_snippets.size() - 1);
+    m_snippets.resize(std::max<qsizetype>(qsizetype(end) + 1, 0));
+    return std::move(m_snippets);
+}
+
+std::optional<QStringList> readsnippetsdirect(QByteArrayView file) {
+    DirectListReader reader(file.size());
+    if (!reader.feed(file))
+        return std::nullopt;
+    return reader.finish();
+}

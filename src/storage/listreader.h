@@ -1,0 +1,44 @@
+#pragma once
+
+#include "storage/profilelines.h"
+
+#include <QByteArrayView>
+#include <QStringList>
+#include <optional>
+
+// The snippets of a list file in the shape saves write it, read straight from
+// its bytes: readsnippets() through IniFile takes many times as long on a
+// long list. The shape: "[numlines]" with its one line "value=<count>", and
+// "[text]" (none for an empty list) with the lines "0=", "1=", ... in order;
+// around them any sections with names in ASCII, and blank lines. The answer
+// is what readsnippets() gives for the same bytes; for a file of any other
+// shape, or with any line whose reading is in doubt, there is none, and the
+// file is IniFile's to read.
+std::optional<QStringList> readsnippetsdirect(QByteArrayView file);
+
+// The same, for a file that comes in chunks.
+class DirectListReader {
+public:
+    // The file's size where it is known: the list's room is then taken at
+    // once, as growing it a step at a time costs a long list dearly.
+    explicit DirectListReader(qsizetype sizeHint = 0)
+        : m_sizeHint(sizeHint) {}
+    // False once the file is known to be of another shape.
+    bool feed(QByteArrayView chunk);
+    // At the end of the file.
+    std::optional<QStringList> finish();
+
+private:
+    enum class In { OtherSection, CountSection, TextSection };
+    bool take(QByteArrayView line);
+    bool takesnippet(QByteArrayView line);
+
+    ChunkedProfileLines m_lines;
+    In m_in = In::OtherSection;
+    bool m_countSection = false;
+    bool m_textSection = false;
+    std::optional<qint32> m_last; // from the count line
+    QStringList m_snippets;
+    qsizetype m_lineCount = 0;
+    qsizetype m_sizeHint;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <functional>
+#include <optional>
+
+// The lines and section headers of a list file's bytes, found as IniFile
+// finds them in the decoded text, for the paths that read and write the
+// common file without the INI layer. Both decodings IniFile uses keep every
+// ASCII byte as the same character and turn no other byte into one, so the
+// lines and the brackets, blanks and '=' in them are where the bytes have them.
+
+class ProfileLines {
+public:
+    // The bytes after any byte-order mark.
+    explicit ProfileLines(QByteArrayView bytes)
+        : m_bytes(bytes) {}
+
+    // Moves to the next line; false past the last one.
+    bool next();
+    // The line without its end: a line feed, with a carriage return just
+    // before it. A last line without a line feed keeps any carriage return.
+    QByteArrayView text() const { return m_text; }
+    // "\r\n", "\n", or empty for a last line without a line feed.
+    QByteArrayView lineEnd() const;
+    // Where the line starts in the bytes.
+    qsizetype start() const { return m_start; }
+
+private:
+    QByteArrayView m_bytes;
+    QByteArrayView m_text;
+    qsizetype m_start = 0;
+    qsizetype m_next = 0;
+};
+
+// The same lines, of bytes that come in chunks: each line goes to `take`
+// whole once its line feed, or the end, has come. A byte-order mark at the
+// start of the bytes is no part of the first line.
+class ChunkedProfileLines {
+public:
+    // Takes a line's text and end, as ProfileLines gives them.
+    using Take = std::function<bool(QByteArrayView text, QByteArrayView lineEnd)>;
+    // False from `take` stops: feed() and finish() return false from then on.
+    bool feed(QByteArrayView chunk, const Take &take);
+    // At the end of the bytes, for a last line without a line feed.
+    bool finish(const Take &take);
+
+private:
+    bool feedlines(QByteArrayView lines, const Take &take);
+    bool stop();
+
+    QByteArray m_carry; // a line begun in an earlier chunk
+    bool m_atStart = true;
+    bool m_stopped = false;
+};
+
+// The line without blanks and tabs at either end.
+QByteArrayView trimblankbytes(QByteArrayView line);
+
+// The name a section header line gives, or nothing for any other line: after
+// blanks and tabs, '[' and a later ']' (the last one closes the name); the
+// name is what is between them, without blanks and tabs at its ends.
+std::optional<QByteArrayView> sectionheadername(QByteArrayView line);
+
+// The name as IniFile matches names, without regard to case, when it is all
+// ASCII; nothing for any other name, whose folding is left to IniFile.
+std::optional<QByteArray> foldedasciiname(QByteArrayView name);

@@ -1,0 +1,17 @@
+# The storage sources that need no widgets: the list file, its INI layer and
+# the file access. The program's library and the fuzz target (a project of
+# its own, built with clang) both build from this one list, so a new file
+# here reaches both.
+set(QUILLNEST_STORAGE_SOURCES)
+foreach(file
+        filebytes.cpp filebytes.h
+        inifile.cpp inifile.h
+        listfile.cpp listfile.h
+        listfilenames.h
+        listreader.cpp listreader.h
+        listwriter.cpp listwriter.h
+        profilelines.cpp profilelines.h
+        profiletext.cpp profiletext.h
+        savegate.cpp savegate.h)
+    list(APPEND QUILLNEST_STORAGE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${file})
+endforeach()
