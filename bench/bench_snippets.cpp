@@ -9,7 +9,6 @@
 #include "app/form1.h"
 #include "snippets/snippetlistbox.h"
 #include "snippets/submenuentry.h"
-#include "storage/inifile.h"
 #include "storage/listfile.h"
 
 #include <QClipboard>
@@ -20,13 +19,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <cmath>
 #include <functional>
 
 namespace {
 constexpr int kSnippetLength = 40;
 constexpr double kStepBudgetMs = 16;
 constexpr double kOpeningBudgetMs = 100;
-const QList<int> kDefaultCounts{100'000, 1'000'000};
+const QList<int> kDefaultCounts{1'000, 10'000, 100'000, 1'000'000};
+// Start-up to the window, and memory, that a list of this length may take.
+struct StartupBudget {
+    int count;
+    double seconds;
+    double megabytes;
+};
+constexpr StartupBudget kStartupBudgets[] = {{100'000, 1.0, 80}, {1'000'000, 5.0, 600}};
+// Start-up must grow no faster than this power of the list's length.
+constexpr double kMaxGrowthExponent = 1.1;
 const QLatin1StringView kOneCount("--one");
 
 QStringList snippets(int count) {
@@ -83,7 +92,26 @@ void clickLine(SnippetListBox *list, int row) {
 }
 
 // In a process of its own, with the list file its parent wrote.
-int runOne(int count) {
+QString verdict(bool ok) {
+    return ok ? QStringLiteral("ok") : QStringLiteral("OVER");
+}
+
+// The least-squares slope of log(time) against log(count).
+double growthExponent(const QList<QPair<int, double>> &points) {
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (const auto &[count, ms] : points) {
+        const double x = std::log(double(count));
+        const double y = std::log(ms);
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const auto n = double(points.size());
+    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+}
+
+int runOne(int count, const QString &resultFile) {
     const long before = residentKilobytes();
     QElapsedTimer timer;
     timer.start();
@@ -102,6 +130,18 @@ int runOne(int count) {
                  .arg(double(after) / 1024, 0, 'f', 1)
                  .arg(double(before) / 1024, 0, 'f', 1)
                  .arg(double(after - before) * 1024 / count, 0, 'f', 0);
+    for (const StartupBudget &budget : kStartupBudgets) {
+        if (budget.count == count)
+            out() << QStringLiteral("  budget %1 s and %2 MB: %3\n")
+                         .arg(budget.seconds)
+                         .arg(budget.megabytes)
+                         .arg(verdict(loadMs / 1000 <= budget.seconds &&
+                                      double(after) / 1024 <= budget.megabytes));
+    }
+    QFile result(resultFile);
+    if (!result.open(QIODevice::WriteOnly) || result.write(QByteArray::number(loadMs)) < 0)
+        return 1;
+    result.close();
 
     SnippetListBox *list = form.listbox;
     const int middle = count / 2;
@@ -147,7 +187,7 @@ int runOne(int count) {
 
     // How much of the start-up the list file's reader takes on its own.
     timer.restart();
-    const QStringList read = readsnippets(IniFile(listfilepath()));
+    const QStringList read = loadlistfile(listfilepath());
     out() << QStringLiteral("  of the start-up, reading the list file alone %1 s\n")
                  .arg(milliseconds(timer) / 1000, 0, 'f', 3);
     return read.size() == count ? 0 : 1;
@@ -155,9 +195,9 @@ int runOne(int count) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 3 && QLatin1StringView(argv[1]) == kOneCount) {
+    if (argc == 4 && QLatin1StringView(argv[1]) == kOneCount) {
         Application app(argc, argv);
-        return runOne(QByteArray(argv[2]).toInt());
+        return runOne(QByteArray(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]));
     }
     QTemporaryDir configHome;
     if (!configHome.isValid() || !qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit()))
@@ -170,20 +210,28 @@ int main(int argc, char **argv) {
         counts.append(arguments.at(i).toInt());
     if (counts.isEmpty())
         counts = kDefaultCounts;
+    const QString resultFile = configHome.filePath(QStringLiteral("startup-ms"));
+    QList<QPair<int, double>> startups;
     for (const int count : counts) {
-        {
-            IniFile file(listfilepath());
-            writesnippets(file, snippets(count));
-            file.commit();
-        }
+        savelistfile(listfilepath(), snippets(count));
         QProcess one;
         one.setProcessChannelMode(QProcess::ForwardedChannels);
         one.start(QCoreApplication::applicationFilePath(),
-                  {QString(kOneCount), QString::number(count)});
-        if (!one.waitForFinished(-1) || one.exitCode() != 0) {
+                  {QString(kOneCount), QString::number(count), resultFile});
+        QFile result(resultFile);
+        if (!one.waitForFinished(-1) || one.exitCode() != 0 || !result.open(QIODevice::ReadOnly)) {
             out() << QStringLiteral("%1 snippets: failed\n").arg(count);
             return 1;
         }
+        startups.append({count, result.readAll().toDouble()});
+    }
+    if (startups.size() >= 2) {
+        const double exponent = growthExponent(startups);
+        out() << QStringLiteral("start-up grows as the list's length to the power %1 "
+                                "(at most %2: %3)\n")
+                     .arg(exponent, 0, 'f', 2)
+                     .arg(kMaxGrowthExponent)
+                     .arg(verdict(exponent <= kMaxGrowthExponent));
     }
     return 0;
 }
