@@ -3,8 +3,8 @@
 # resident memory once it is shown, on a private Xvfb with openbox and a tray
 # host, for Quillnest (empty list, 10,000 snippets), a bare Qt window (the
 # floor) and CopyQ; the instructions each of ours runs from exec to the main
-# window's map, counted by callgrind; then the list file's load and save
-# figures. Prints medians and ratios. Not part of the test suite.
+# window's map, counted by callgrind. Prints medians and ratios. Not part of
+# the test suite; bench/run.sh runs it with the other benchmarks.
 # Every program runs in the one environment set up here (platform plugin,
 # theme, session bus, tray), so the floors pay what Quillnest pays for it.
 # Usage: bench/startup/run.sh [runs]
@@ -135,6 +135,3 @@ done
 printf '%-28s %12s %12s %12s\n' "CopyQ" "$(ratio "$copyq_t" "$text_t")" "-" \
     "$(ratio "$copyq_m" "$text_m")"
 
-echo
-echo "list file: load into the list and the tray submenu, and save"
-QT_QPA_PLATFORM=offscreen "$build/bench/bench_listfile" 10000 100000

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Every benchmark, each row printed with its floor or budget and the ratio:
+# start-up against a Qt window with one line of text (and CopyQ), the list
+# file's load and save against reading and writing the same bytes, and the
+# list and the tray submenu at lengths from 1,000 to 1,000,000 snippets.
+# Not part of the test suite; run it on an idle machine.
+# Usage: bench/run.sh [start-up runs]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bench/startup/run.sh "${1:-9}" # builds the program and the benchmarks
+echo
+echo "== the list file against the disk's floor"
+QT_QPA_PLATFORM=offscreen build/bench/bench_listfile 100000 1000000
+echo
+echo "== the list and the tray submenu"
+QT_QPA_PLATFORM=offscreen build/bench/bench_snippets 1000 10000 100000 1000000 2>/dev/null
