@@ -45,7 +45,7 @@ constexpr double kSaveTarget = 3.0; // times the write-and-fsync floor
 constexpr int kLargestThroughTheWindow = 100'000;
 constexpr qsizetype kChunk = 64 * 1024;
 
-QStringList makesnippets(int count) {
+QStringList makeSnippets(int count) {
     QStringList list;
     list.reserve(count);
     for (int i = 0; i < count; ++i) {
@@ -75,7 +75,7 @@ double median(const std::function<bool()> &run) {
 
 // The load's floor: the file read in chunks through one buffer, as a load
 // reads it, and the start of every line found.
-bool readandsplit(const QString &fileName, qsizetype expectedLines) {
+bool readAndSplit(const QString &fileName, qsizetype expectedLines) {
     const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -103,7 +103,7 @@ bool readandsplit(const QString &fileName, qsizetype expectedLines) {
 }
 
 // The save's floor: one write of the bytes to a new file and its fsync.
-bool writeandsync(const QString &fileName, const QByteArray &bytes) {
+bool writeAndSync(const QString &fileName, const QByteArray &bytes) {
     const QByteArray native = QFile::encodeName(fileName);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -121,7 +121,7 @@ struct Row {
     double target;
 };
 
-void printrows(QTextStream &out, const QList<Row> &rows) {
+void printRows(QTextStream &out, const QList<Row> &rows) {
     out << QStringLiteral("%1 %2 %3 %4 %5\n")
                .arg(QStringLiteral("step"), -36)
                .arg(QStringLiteral("floor ms"), 10)
@@ -141,17 +141,17 @@ void printrows(QTextStream &out, const QList<Row> &rows) {
     out.flush();
 }
 
-QList<Row> timestorage(int count) {
-    const QString fileName = listfilepath();
-    const QStringList snippets = makesnippets(count);
-    savelistfile(fileName, snippets);
-    const QByteArray bytes = readfilebytes(fileName);
+QList<Row> timeStorage(int count) {
+    const QString fileName = listFilePath();
+    const QStringList snippets = makeSnippets(count);
+    saveListFile(fileName, snippets);
+    const QByteArray bytes = readFileBytes(fileName);
     const qsizetype lines = bytes.count('\n');
     const QString label = QLocale::c().toString(count);
 
-    const double split = median([&] { return readandsplit(fileName, lines); });
-    const double parse = median([&] { return parsesnippets(bytes).size() == count; });
-    const double load = median([&] { return loadlistfile(fileName).size() == count; });
+    const double split = median([&] { return readAndSplit(fileName, lines); });
+    const double parse = median([&] { return parseSnippets(bytes).size() == count; });
+    const double load = median([&] { return loadListFile(fileName).size() == count; });
     // What any load costs beyond the floor: a string for every snippet.
     const double strings = median([&] {
         QStringList list;
@@ -162,12 +162,12 @@ QList<Row> timestorage(int count) {
     });
 
     const QString scratch = fileName + QStringLiteral(".floor");
-    const double write = median([&] { return writeandsync(scratch, bytes); });
+    const double write = median([&] { return writeAndSync(scratch, bytes); });
     const double save = median([&] {
-        savelistfile(fileName, snippets);
+        saveListFile(fileName, snippets);
         return true;
     });
-    if (readfilebytes(fileName) != bytes)
+    if (readFileBytes(fileName) != bytes)
         qFatal("a save of the same list wrote other bytes");
 
     return {{label + QStringLiteral(" parse (bytes in memory)"), split, parse, kLoadTarget},
@@ -176,10 +176,10 @@ QList<Row> timestorage(int count) {
             {label + QStringLiteral(" save (read, build, write)"), write, save, kSaveTarget}};
 }
 
-void timewindow(QTextStream &out, int count) {
-    savelistfile(listfilepath(), {});
+void timeWindow(QTextStream &out, int count) {
+    saveListFile(listFilePath(), {});
     TForm1 form;
-    savelistfile(listfilepath(), makesnippets(count));
+    saveListFile(listFilePath(), makeSnippets(count));
 
     QElapsedTimer timer;
     timer.start();
@@ -218,15 +218,15 @@ int main(int argc, char **argv) {
     QTextStream out(stdout);
     QList<Row> rows;
     for (const int count : counts)
-        rows += timestorage(count);
+        rows += timeStorage(count);
     out << QStringLiteral("median of %1 runs; the floors: the file read in %2 KiB chunks and "
                           "split into lines, one write and fsync of the same bytes\n")
                .arg(kRuns)
                .arg(kChunk / 1024);
-    printrows(out, rows);
+    printRows(out, rows);
     for (const int count : counts) {
         if (count <= kLargestThroughTheWindow)
-            timewindow(out, count);
+            timeWindow(out, count);
     }
     return 0;
 }

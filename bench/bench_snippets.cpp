@@ -187,7 +187,7 @@ int runOne(int count, const QString &resultFile) {
 
     // How much of the start-up the list file's reader takes on its own.
     timer.restart();
-    const QStringList read = loadlistfile(listfilepath());
+    const QStringList read = loadListFile(listFilePath());
     out() << QStringLiteral("  of the start-up, reading the list file alone %1 s\n")
                  .arg(milliseconds(timer) / 1000, 0, 'f', 3);
     return read.size() == count ? 0 : 1;
@@ -213,7 +213,7 @@ int main(int argc, char **argv) {
     const QString resultFile = configHome.filePath(QStringLiteral("startup-ms"));
     QList<QPair<int, double>> startups;
     for (const int count : counts) {
-        savelistfile(listfilepath(), snippets(count));
+        saveListFile(listFilePath(), snippets(count));
         QProcess one;
         one.setProcessChannelMode(QProcess::ForwardedChannels);
         one.start(QCoreApplication::applicationFilePath(),

@@ -53,7 +53,7 @@ QString tooLarge() {
 
 // False when the folder's entries may not have reached the disk. A file
 // system that cannot sync a folder (EINVAL) has nothing more to do.
-bool syncfolder(const QString &folder) {
+bool syncFolder(const QString &folder) {
     const int fd =
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -67,7 +67,7 @@ bool syncfolder(const QString &folder) {
 namespace {
 // The file opened for reading, once it is known to be a regular file of a
 // size that may be read; -1 where there is no file.
-int openforreading(const QString &fileName, qsizetype *size) {
+int openForReading(const QString &fileName, qsizetype *size) {
     const QByteArray native = QFile::encodeName(fileName);
     // Without blocking: opening a FIFO for reading would otherwise wait for
     // a writer for good. Only a regular file is read at all.
@@ -90,9 +90,9 @@ int openforreading(const QString &fileName, qsizetype *size) {
 }
 } // namespace
 
-QByteArray readfilebytes(const QString &fileName) {
+QByteArray readFileBytes(const QString &fileName) {
     qsizetype size = 0;
-    const Descriptor fd(openforreading(fileName, &size));
+    const Descriptor fd(openForReading(fileName, &size));
     if (fd.get() < 0)
         return {};
     QByteArray bytes;
@@ -121,7 +121,7 @@ QByteArray readfilebytes(const QString &fileName) {
     }
 }
 
-void writefilebytes(const QString &fileName, const std::function<void(const ByteSink &)> &produce) {
+void writeFileBytes(const QString &fileName, const std::function<void(const ByteSink &)> &produce) {
     const auto fail = [&fileName] {
         throw AppError(
             QCoreApplication::translate("IniFile", "Unable to write to %1").arg(fileName));
@@ -143,17 +143,17 @@ void writefilebytes(const QString &fileName, const std::function<void(const Byte
     // The rename that put the file in place is an entry of the folder: until
     // the folder is synced, a power cut can bring back the old list, or no
     // file at all after a first save.
-    if (!syncfolder(folder))
+    if (!syncFolder(folder))
         fail();
 }
 
-void writefilebytes(const QString &fileName, const QByteArray &bytes) {
-    writefilebytes(fileName, [&bytes](const ByteSink &write) { write(bytes); });
+void writeFileBytes(const QString &fileName, const QByteArray &bytes) {
+    writeFileBytes(fileName, [&bytes](const ByteSink &write) { write(bytes); });
 }
 
-bool readfilechunks(const QString &fileName, const std::function<bool(QByteArrayView)> &take) {
+bool readFileChunks(const QString &fileName, const std::function<bool(QByteArrayView)> &take) {
     qsizetype size = 0;
-    const Descriptor fd(openforreading(fileName, &size));
+    const Descriptor fd(openForReading(fileName, &size));
     if (fd.get() < 0)
         return false;
     QByteArray chunk(kChunk, Qt::Uninitialized);

@@ -10,11 +10,11 @@
 // cannot be read throws AppError "Unable to read <file>: <why>", so that
 // nothing is ever taken for empty that was not. Only a regular file of up to
 // 1 GB is read: a FIFO, a device or a larger file is such an error too.
-QByteArray readfilebytes(const QString &fileName);
+QByteArray readFileBytes(const QString &fileName);
 // The same file, with the same errors, handed to `take` in chunks of 64 KiB
 // through one buffer, so that a long file is never in memory whole. Reading
 // stops early when `take` returns false. False where there is no file.
-bool readfilechunks(const QString &fileName, const std::function<bool(QByteArrayView)> &take);
+bool readFileChunks(const QString &fileName, const std::function<bool(QByteArrayView)> &take);
 
 // Writes the file through a temporary file in the same folder that replaces
 // the old one only once it is complete and on disk (the folder synced after
@@ -22,11 +22,11 @@ bool readfilechunks(const QString &fileName, const std::function<bool(QByteArray
 // is missing. Throws AppError "Unable to write to <file>" when any step
 // fails: before the rename, the old file then stays as it was; a folder that
 // cannot be synced after it is reported all the same.
-void writefilebytes(const QString &fileName, const QByteArray &bytes);
+void writeFileBytes(const QString &fileName, const QByteArray &bytes);
 
 // Takes the bytes to write piece by piece.
 using ByteSink = std::function<void(QByteArrayView)>;
 // The same, with the bytes given to the sink by `produce` in pieces, so that
 // a long file need not be built in memory first. Each piece is written
 // unbuffered: a few large pieces are best.
-void writefilebytes(const QString &fileName, const std::function<void(const ByteSink &)> &produce);
+void writeFileBytes(const QString &fileName, const std::function<void(const ByteSink &)> &produce);

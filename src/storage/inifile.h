@@ -40,7 +40,7 @@ public:
 
     // The whole file as it would be written: UTF-8 without a byte-order mark.
     QByteArray content() const;
-    // Writes content() to the file as writefilebytes() does, crash-safe.
+    // Writes content() to the file as writeFileBytes() does, crash-safe.
     void commit() const;
 
 private:

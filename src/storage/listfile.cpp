@@ -21,7 +21,7 @@ constexpr qint32 kEmptyList = -1;
 
 // The highest position up to `bound` that has a key of its own under
 // "text", or -1.
-qint32 lastkeyedposition(const IniFile &ini, qsizetype bound) {
+qint32 lastKeyedPosition(const IniFile &ini, qsizetype bound) {
     qint32 last = kEmptyList;
     for (const QString &key : ini.ReadSection(kText)) {
         bool ok = false;
@@ -33,19 +33,19 @@ qint32 lastkeyedposition(const IniFile &ini, qsizetype bound) {
 }
 } // namespace
 
-QString listfilepath() {
+QString listFilePath() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return QDir(folder).filePath(kFileName);
 }
 
-QStringList readsnippets(const IniFile &ini) {
+QStringList readSnippets(const IniFile &ini) {
     qint32 last = ini.ReadInteger(kCount, kCountValue, kNoCount);
     // No save writes a count above the number of lines in its file. A large
     // count above it is damaged, and believing it could mean billions of
     // empty snippets: the list then ends at the last snippet the file holds,
     // and is never longer than the file has lines.
     if (last > std::max<qsizetype>(ini.lineCount(), kCountTakenAtItsWord))
-        last = lastkeyedposition(ini, ini.lineCount());
+        last = lastKeyedPosition(ini, ini.lineCount());
 
     QStringList snippets;
     if (last < 0)
@@ -56,7 +56,7 @@ QStringList readsnippets(const IniFile &ini) {
     return snippets;
 }
 
-void writesnippets(IniFile &ini, const QStringList &snippets) {
+void writeSnippets(IniFile &ini, const QStringList &snippets) {
     ini.EraseSection(kCount);
     ini.EraseSection(kText);
     const auto last = static_cast<qint32>(snippets.size() - 1);
@@ -65,40 +65,40 @@ void writesnippets(IniFile &ini, const QStringList &snippets) {
         ini.WriteString(kText, QString::number(position), snippets.at(position));
 }
 
-QStringList parsesnippets(QByteArrayView file) {
-    if (std::optional<QStringList> snippets = readsnippetsdirect(file))
+QStringList parseSnippets(QByteArrayView file) {
+    if (std::optional<QStringList> snippets = readSnippetsDirect(file))
         return *std::move(snippets);
-    return readsnippets(IniFile(QString(), file));
+    return readSnippets(IniFile(QString(), file));
 }
 
-QByteArray savedbytes(QByteArrayView file, const QStringList &snippets) {
-    if (std::optional<QByteArray> bytes = savedbytesdirect(file, snippets))
+QByteArray savedBytes(QByteArrayView file, const QStringList &snippets) {
+    if (std::optional<QByteArray> bytes = savedBytesDirect(file, snippets))
         return *std::move(bytes);
     IniFile ini(QString(), file);
-    writesnippets(ini, snippets);
+    writeSnippets(ini, snippets);
     return ini.content();
 }
 
-QStringList loadlistfile(const QString &fileName) {
+QStringList loadListFile(const QString &fileName) {
     // In chunks, so that the common file is never in memory whole; any
     // other goes to the INI layer, read anew.
     DirectListReader direct(QFileInfo(fileName).size());
-    if (readfilechunks(fileName, [&direct](QByteArrayView chunk) { return direct.feed(chunk); })) {
+    if (readFileChunks(fileName, [&direct](QByteArrayView chunk) { return direct.feed(chunk); })) {
         if (std::optional<QStringList> snippets = direct.finish())
             return *std::move(snippets);
     }
-    return readsnippets(IniFile(QString(), readfilebytes(fileName)));
+    return readSnippets(IniFile(QString(), readFileBytes(fileName)));
 }
 
-void savelistfile(const QString &fileName, const QStringList &snippets) {
+void saveListFile(const QString &fileName, const QStringList &snippets) {
     // The old file in chunks, keeping only what stays of it; no file at all
     // is an empty one. Any file of another shape is read anew for the INI layer.
     DirectSavePlanner planner;
-    readfilechunks(fileName, [&planner](QByteArrayView chunk) { return planner.feed(chunk); });
+    readFileChunks(fileName, [&planner](QByteArrayView chunk) { return planner.feed(chunk); });
     if (const std::optional<DirectSave> plan = planner.finish()) {
-        writefilebytes(fileName,
-                       [&](const ByteSink &write) { writesavedirect(*plan, snippets, write); });
+        writeFileBytes(fileName,
+                       [&](const ByteSink &write) { writeSaveDirect(*plan, snippets, write); });
         return;
     }
-    writefilebytes(fileName, savedbytes(readfilebytes(fileName), snippets));
+    writeFileBytes(fileName, savedBytes(readFileBytes(fileName), snippets));
 }

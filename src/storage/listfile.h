@@ -9,7 +9,7 @@ class IniFile;
 
 // Where the list file lives: Quillnest.ini in the user's configuration
 // folder ($XDG_CONFIG_HOME, else ~/.config).
-QString listfilepath();
+QString listFilePath();
 
 // A count up to this is taken at its word even where the file holds fewer
 // lines, as a hand-edited file may; a larger one past the file's end is
@@ -18,25 +18,25 @@ inline constexpr qint32 kCountTakenAtItsWord = 10'000;
 
 // The list file's snippets. A file that is not there reads as one empty
 // snippet; one that cannot be read throws AppError "Unable to read <file>".
-QStringList loadlistfile(const QString &fileName);
+QStringList loadListFile(const QString &fileName);
 // Replaces the list in the file, keeping the rest of the file, through
-// writefilebytes(). The old file is read first: one that cannot be read
+// writeFileBytes(). The old file is read first: one that cannot be read
 // throws AppError "Unable to read <file>", one that cannot be written
 // "Unable to write to <file>".
-void savelistfile(const QString &fileName, const QStringList &snippets);
+void saveListFile(const QString &fileName, const QStringList &snippets);
 
-// The snippets of a file's bytes: readsnippets(), straight from the bytes
+// The snippets of a file's bytes: readSnippets(), straight from the bytes
 // where the file has the common shape.
-QStringList parsesnippets(QByteArrayView file);
+QStringList parseSnippets(QByteArrayView file);
 // The bytes a save of `snippets` writes over a file that holds `file`:
-// writesnippets() and IniFile::content(), straight from the bytes where it can.
-QByteArray savedbytes(QByteArrayView file, const QStringList &snippets);
+// writeSnippets() and IniFile::content(), straight from the bytes where it can.
+QByteArray savedBytes(QByteArrayView file, const QStringList &snippets);
 
 // The snippets a list file holds: "value" of "numlines" is the last position,
 // and each position's snippet is the key of that number under "text"; a
 // missing key is an empty snippet.
-QStringList readsnippets(const IniFile &ini);
+QStringList readSnippets(const IniFile &ini);
 
 // Replaces the list in the file: both sections are erased first, so keys
 // left from a longer list do not survive.
-void writesnippets(IniFile &ini, const QStringList &snippets);
+void writeSnippets(IniFile &ini, const QStringList &snippets);

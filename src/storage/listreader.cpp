@@ -15,50 +15,50 @@ constexpr qsizetype kShortestKeyLine = 3; // "0=" and a line feed
 constexpr int kLongestNumber = 20;        // the digits of any position
 const QByteArray kCountLineStart = QByteArray(kCountKey) + kEquals;
 
-bool isascii(QByteArrayView bytes) {
+bool isAscii(QByteArrayView bytes) {
     uchar any = 0;
     for (const char c : bytes)
         any |= static_cast<uchar>(c);
     return any < kFirstNonAscii;
 }
 
-// Blanks, tabs and quotes at an end are what profilevalue() changes.
-bool changedbyreading(char c) {
+// Blanks, tabs and quotes at an end are what profileValue() changes.
+bool changedByReading(char c) {
     return c == ' ' || c == '\t' || c == '"' || c == '\'';
 }
 
 // The last position as ReadInteger() reads it: a count that is no number is
 // 0. Nothing for a count with other than ASCII in it.
-std::optional<qint32> readcount(QByteArrayView value) {
+std::optional<qint32> readCount(QByteArrayView value) {
     constexpr qint32 kNoCount = 0;
-    if (!isascii(value))
+    if (!isAscii(value))
         return std::nullopt;
-    return profileinteger(profilevalue(QString::fromLatin1(value))).value_or(kNoCount);
+    return profileInteger(profileValue(QString::fromLatin1(value))).value_or(kNoCount);
 }
 
 // The snippet a value reads as, or nothing where the value may read
 // otherwise in the whole file than alone: a byte-order mark at its start
 // stays in the line, but would be dropped here; and a line that is not UTF-8
 // is read in another encoding.
-std::optional<QString> readvalue(QByteArrayView value) {
+std::optional<QString> readValue(QByteArrayView value) {
     QString text;
-    if (isascii(value)) {
+    if (isAscii(value)) {
         text = QString::fromLatin1(value);
-    } else if (startswithbyteordermark(value)) {
+    } else if (startsWithByteOrderMark(value)) {
         return std::nullopt;
-    } else if (std::optional<QString> utf8 = decodeutf8(value)) {
+    } else if (std::optional<QString> utf8 = decodeUtf8(value)) {
         text = *std::move(utf8);
     } else {
         return std::nullopt;
     }
-    if (!value.isEmpty() && (changedbyreading(value.front()) || changedbyreading(value.back())))
-        return profilevalue(text);
+    if (!value.isEmpty() && (changedByReading(value.front()) || changedByReading(value.back())))
+        return profileValue(text);
     return text;
 }
 
 // The value of a line "<position>=<value>", for exactly the position's
 // number as QString::number() writes it.
-std::optional<QByteArrayView> valueat(QByteArrayView line, qsizetype position) {
+std::optional<QByteArrayView> valueAt(QByteArrayView line, qsizetype position) {
     char number[kLongestNumber];
     const auto [end, error] = std::to_chars(number, number + sizeof number, position);
     if (error != std::errc())
@@ -69,8 +69,8 @@ std::optional<QByteArrayView> valueat(QByteArrayView line, qsizetype position) {
     return line.sliced(key.size() + 1);
 }
 
-bool isblankline(QByteArrayView line) {
-    return trimblankbytes(line).isEmpty();
+bool isBlankLine(QByteArrayView line) {
+    return trimBlankBytes(line).isEmpty();
 }
 } // namespace
 
@@ -84,13 +84,13 @@ bool DirectListReader::take(QByteArrayView line) {
     // Nearly every line: a snippet's, which starts with a digit, so it is
     // neither a header nor blank nor marked.
     if (m_in == In::TextSection && !line.isEmpty() && line.front() >= '0' && line.front() <= '9')
-        return takesnippet(line);
+        return takeSnippet(line);
     // Decoding drops a byte-order mark at the start of a line in some files
     // and not in others: such a line is IniFile's to read.
-    if (startswithbyteordermark(line))
+    if (startsWithByteOrderMark(line))
         return false;
-    if (const std::optional<QByteArrayView> name = sectionheadername(line)) {
-        const std::optional<QByteArray> folded = foldedasciiname(*name);
+    if (const std::optional<QByteArrayView> name = sectionHeaderName(line)) {
+        const std::optional<QByteArray> folded = foldedAsciiName(*name);
         if (!folded)
             return false;
         // Reads see the first section of a name only; a repeat is another
@@ -111,22 +111,22 @@ bool DirectListReader::take(QByteArrayView line) {
         }
         return true;
     }
-    if (m_in == In::OtherSection || isblankline(line))
+    if (m_in == In::OtherSection || isBlankLine(line))
         return true;
     if (m_in == In::CountSection) {
         if (m_last || !line.startsWith(kCountLineStart))
             return false;
-        m_last = readcount(line.sliced(kCountLineStart.size()));
+        m_last = readCount(line.sliced(kCountLineStart.size()));
         return m_last.has_value();
     }
-    return takesnippet(line);
+    return takeSnippet(line);
 }
 
-bool DirectListReader::takesnippet(QByteArrayView line) {
-    const std::optional<QByteArrayView> value = valueat(line, m_snippets.size());
+bool DirectListReader::takeSnippet(QByteArrayView line) {
+    const std::optional<QByteArrayView> value = valueAt(line, m_snippets.size());
     if (!value)
         return false;
-    std::optional<QString> snippet = readvalue(*value);
+    std::optional<QString> snippet = readValue(*value);
     if (!snippet)
         return false;
     m_snippets.append(*std::move(snippet));
@@ -138,7 +138,7 @@ std::optional<QStringList> DirectListReader::finish() {
             [this](QByteArrayView line, QByteArrayView /*lineEnd*/) { return take(line); }) ||
         !m_last)
         return std::nullopt;
-    // As readsnippets() bounds a damaged count: the list ends at the last
+    // As readSnippets() bounds a damaged count: the list ends at the last
     // snippet the file holds.
     qint32 end = *m_last;
     if (end > std::max<qsizetype>(m_lineCount, kCountTakenAtItsWord))
@@ -147,7 +147,7 @@ std::optional<QStringList> DirectListReader::finish() {
     return std::move(m_snippets);
 }
 
-std::optional<QStringList> readsnippetsdirect(QByteArrayView file) {
+std::optional<QStringList> readSnippetsDirect(QByteArrayView file) {
     DirectListReader reader(file.size());
     if (!reader.feed(file))
         return std::nullopt;

@@ -7,14 +7,14 @@
 #include <optional>
 
 // The snippets of a list file in the shape saves write it, read straight from
-// its bytes: readsnippets() through IniFile takes many times as long on a
+// its bytes: readSnippets() through IniFile takes many times as long on a
 // long list. The shape: "[numlines]" with its one line "value=<count>", and
 // "[text]" (none for an empty list) with the lines "0=", "1=", ... in order;
 // around them any sections with names in ASCII, and blank lines. The answer
-// is what readsnippets() gives for the same bytes; for a file of any other
+// is what readSnippets() gives for the same bytes; for a file of any other
 // shape, or with any line whose reading is in doubt, there is none, and the
 // file is IniFile's to read.
-std::optional<QStringList> readsnippetsdirect(QByteArrayView file);
+std::optional<QStringList> readSnippetsDirect(QByteArrayView file);
 
 // The same, for a file that comes in chunks.
 class DirectListReader {
@@ -31,7 +31,7 @@ public:
 private:
     enum class In { OtherSection, CountSection, TextSection };
     bool take(QByteArrayView line);
-    bool takesnippet(QByteArrayView line);
+    bool takeSnippet(QByteArrayView line);
 
     ChunkedProfileLines m_lines;
     In m_in = In::OtherSection;

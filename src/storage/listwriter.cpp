@@ -55,7 +55,7 @@ private:
     bool m_openLine = false;
 };
 
-void appendnumber(QByteArray &out, qsizetype number) {
+void appendNumber(QByteArray &out, qsizetype number) {
     char digits[kLongestNumber];
     const auto result = std::to_chars(digits, digits + sizeof digits, number);
     out.append(digits, result.ptr - digits);
@@ -63,7 +63,7 @@ void appendnumber(QByteArray &out, qsizetype number) {
 
 // As QString::toUtf8() encodes it, without a buffer of its own for the
 // common snippet that is all ASCII.
-void appendutf8(QByteArray &out, const QString &text) {
+void appendUtf8(QByteArray &out, const QString &text) {
     char16_t any = 0;
     for (const QChar c : text)
         any |= c.unicode();
@@ -78,28 +78,28 @@ void appendutf8(QByteArray &out, const QString &text) {
         *to++ = static_cast<char>(c.unicode());
 }
 
-void appendheader(QByteArray &out, const char *name, QByteArrayView lineEnd) {
+void appendHeader(QByteArray &out, const char *name, QByteArrayView lineEnd) {
     out += '[';
     out += name;
     out += ']';
     out += lineEnd;
 }
 
-// The two sections as writesnippets() adds them to a file without them.
-void appendlist(Pieces &pieces, const QStringList &snippets, QByteArrayView lineEnd) {
+// The two sections as writeSnippets() adds them to a file without them.
+void appendList(Pieces &pieces, const QStringList &snippets, QByteArrayView lineEnd) {
     QByteArray &out = pieces.buffer();
-    appendheader(out, kCountSection, lineEnd);
+    appendHeader(out, kCountSection, lineEnd);
     out += kCountKey;
     out += kEquals;
-    appendnumber(out, snippets.size() - 1);
+    appendNumber(out, snippets.size() - 1);
     out += lineEnd;
     if (snippets.isEmpty())
         return;
-    appendheader(out, kTextSection, lineEnd);
+    appendHeader(out, kTextSection, lineEnd);
     for (qsizetype position = 0; position < snippets.size(); ++position) {
-        appendnumber(out, position);
+        appendNumber(out, position);
         out += kEquals;
-        appendutf8(out, profilevaluetext(snippets.at(position)));
+        appendUtf8(out, profileValueText(snippets.at(position)));
         out += lineEnd;
         pieces.pass();
     }
@@ -114,10 +114,10 @@ bool DirectSavePlanner::feed(QByteArrayView chunk) {
 bool DirectSavePlanner::take(QByteArrayView line, QByteArrayView lineEnd) {
     if (m_plan.lineEnd.isEmpty())
         m_plan.lineEnd = lineEnd.toByteArray();
-    if (startswithbyteordermark(line))
+    if (startsWithByteOrderMark(line))
         return false;
-    if (const std::optional<QByteArrayView> name = sectionheadername(line)) {
-        std::optional<QByteArray> folded = foldedasciiname(*name);
+    if (const std::optional<QByteArrayView> name = sectionHeaderName(line)) {
+        std::optional<QByteArray> folded = foldedAsciiName(*name);
         if (!folded)
             return false;
         const bool repeat = m_names.contains(*folded);
@@ -140,12 +140,12 @@ std::optional<DirectSave> DirectSavePlanner::finish() {
     if (m_plan.lineEnd.isEmpty())
         m_plan.lineEnd = kLf.toByteArray();
     // Written back as IniFile writes it: decoded, then encoded as UTF-8.
-    if (!decodeutf8(m_plan.before) || !decodeutf8(m_plan.after))
+    if (!decodeUtf8(m_plan.before) || !decodeUtf8(m_plan.after))
         return std::nullopt;
     return std::move(m_plan);
 }
 
-void writesavedirect(const DirectSave &plan, const QStringList &snippets, const ByteSink &write) {
+void writeSaveDirect(const DirectSave &plan, const QStringList &snippets, const ByteSink &write) {
     Pieces pieces(write);
     // A last line without a line end gets one when more follows it.
     const auto endline = [&] {
@@ -165,18 +165,18 @@ void writesavedirect(const DirectSave &plan, const QStringList &snippets, const 
     };
     keep(plan.before);
     endline();
-    appendlist(pieces, snippets, plan.lineEnd);
+    appendList(pieces, snippets, plan.lineEnd);
     keep(plan.after);
     pieces.flush();
 }
 
-std::optional<QByteArray> savedbytesdirect(QByteArrayView file, const QStringList &snippets) {
+std::optional<QByteArray> savedBytesDirect(QByteArrayView file, const QStringList &snippets) {
     DirectSavePlanner planner;
     planner.feed(file);
     const std::optional<DirectSave> plan = planner.finish();
     if (!plan)
         return std::nullopt;
     QByteArray bytes;
-    writesavedirect(*plan, snippets, [&bytes](QByteArrayView piece) { bytes += piece; });
+    writeSaveDirect(*plan, snippets, [&bytes](QByteArrayView piece) { bytes += piece; });
     return bytes;
 }

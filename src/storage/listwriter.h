@@ -10,7 +10,7 @@
 #include <optional>
 
 // A save straight from the old file's bytes: the way through IniFile parses
-// the whole old list only to drop it. The bytes are those writesnippets()
+// the whole old list only to drop it. The bytes are those writeSnippets()
 // and IniFile::content() give: the first "numlines" and "text" sections go,
 // the new ones go ahead of the first section that repeats a name, or at the
 // end, and every other line stays as it was.
@@ -44,7 +44,7 @@ private:
 };
 
 // Gives the new file's bytes to `write` in pieces of about a megabyte.
-void writesavedirect(const DirectSave &plan, const QStringList &snippets, const ByteSink &write);
+void writeSaveDirect(const DirectSave &plan, const QStringList &snippets, const ByteSink &write);
 
 // The new file's bytes in one piece, or nothing where the planner gives no plan.
-std::optional<QByteArray> savedbytesdirect(QByteArrayView file, const QStringList &snippets);
+std::optional<QByteArray> savedBytesDirect(QByteArrayView file, const QStringList &snippets);

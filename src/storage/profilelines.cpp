@@ -14,7 +14,7 @@ constexpr uchar kFirstNonAscii = 0x80;
 const QByteArrayView kCrLf("\r\n");
 const QByteArrayView kLf("\n");
 
-bool isblankortabbyte(char c) {
+bool isBlankOrTabByte(char c) {
     return c == ' ' || c == '\t';
 }
 } // namespace
@@ -53,14 +53,14 @@ bool ChunkedProfileLines::feed(QByteArrayView chunk, const Take &take) {
         if (!m_carry.isEmpty()) {
             QByteArray start = std::exchange(m_carry, QByteArray());
             start += chunk;
-            return feedlines(withoutbyteordermark(start), take);
+            return feedLines(withoutByteOrderMark(start), take);
         }
-        return feedlines(withoutbyteordermark(chunk), take);
+        return feedLines(withoutByteOrderMark(chunk), take);
     }
-    return feedlines(chunk, take);
+    return feedLines(chunk, take);
 }
 
-bool ChunkedProfileLines::feedlines(QByteArrayView lines, const Take &take) {
+bool ChunkedProfileLines::feedLines(QByteArrayView lines, const Take &take) {
     if (!m_carry.isEmpty()) {
         const qsizetype lineFeed = lines.indexOf(kLineFeed);
         if (lineFeed < 0) {
@@ -90,7 +90,7 @@ bool ChunkedProfileLines::finish(const Take &take) {
         return false;
     if (m_atStart) {
         m_atStart = false;
-        m_carry = withoutbyteordermark(m_carry).toByteArray();
+        m_carry = withoutByteOrderMark(m_carry).toByteArray();
     }
     ProfileLines last(m_carry);
     if (last.next() && !take(last.text(), last.lineEnd()))
@@ -103,27 +103,27 @@ bool ChunkedProfileLines::stop() {
     return false;
 }
 
-QByteArrayView trimblankbytes(QByteArrayView line) {
+QByteArrayView trimBlankBytes(QByteArrayView line) {
     qsizetype begin = 0;
     qsizetype end = line.size();
-    while (begin < end && isblankortabbyte(line[begin]))
+    while (begin < end && isBlankOrTabByte(line[begin]))
         ++begin;
-    while (end > begin && isblankortabbyte(line[end - 1]))
+    while (end > begin && isBlankOrTabByte(line[end - 1]))
         --end;
     return line.sliced(begin, end - begin);
 }
 
-std::optional<QByteArrayView> sectionheadername(QByteArrayView line) {
-    const QByteArrayView content = trimblankbytes(line);
+std::optional<QByteArrayView> sectionHeaderName(QByteArrayView line) {
+    const QByteArrayView content = trimBlankBytes(line);
     if (!content.startsWith(kSectionOpen))
         return std::nullopt;
     const qsizetype close = content.lastIndexOf(kSectionClose);
     if (close <= 0)
         return std::nullopt;
-    return trimblankbytes(content.sliced(1, close - 1));
+    return trimBlankBytes(content.sliced(1, close - 1));
 }
 
-std::optional<QByteArray> foldedasciiname(QByteArrayView name) {
+std::optional<QByteArray> foldedAsciiName(QByteArrayView name) {
     QByteArray folded(name.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < name.size(); ++i) {
         const auto c = static_cast<uchar>(name[i]);

@@ -47,7 +47,7 @@ public:
     bool finish(const Take &take);
 
 private:
-    bool feedlines(QByteArrayView lines, const Take &take);
+    bool feedLines(QByteArrayView lines, const Take &take);
     bool stop();
 
     QByteArray m_carry; // a line begun in an earlier chunk
@@ -56,13 +56,13 @@ private:
 };
 
 // The line without blanks and tabs at either end.
-QByteArrayView trimblankbytes(QByteArrayView line);
+QByteArrayView trimBlankBytes(QByteArrayView line);
 
 // The name a section header line gives, or nothing for any other line: after
 // blanks and tabs, '[' and a later ']' (the last one closes the name); the
 // name is what is between them, without blanks and tabs at its ends.
-std::optional<QByteArrayView> sectionheadername(QByteArrayView line);
+std::optional<QByteArrayView> sectionHeaderName(QByteArrayView line);
 
 // The name as IniFile matches names, without regard to case, when it is all
 // ASCII; nothing for any other name, whose folding is left to IniFile.
-std::optional<QByteArray> foldedasciiname(QByteArrayView name);
+std::optional<QByteArray> foldedAsciiName(QByteArrayView name);

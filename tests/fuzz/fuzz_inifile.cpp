@@ -24,7 +24,7 @@ void check(bool condition) {
 // The input's lines as the values of a file in the shape saves write, so
 // that every input reaches the direct reader's reading of values, and not
 // only the rare one that has the shape itself.
-QByteArray ascommonfile(QByteArrayView bytes) {
+QByteArray asCommonFile(QByteArrayView bytes) {
     const QList<QByteArray> lines = bytes.toByteArray().split('\n');
     QByteArray file = "[numlines]\nvalue=" + QByteArray::number(lines.size() - 1) + "\n[text]\n";
     for (qsizetype i = 0; i < lines.size(); ++i)
@@ -33,10 +33,10 @@ QByteArray ascommonfile(QByteArrayView bytes) {
 }
 
 // Wherever the direct reader and writer answer, they answer as the INI layer.
-void checkdirect(QByteArrayView file, const IniFile &ini, const QStringList &saved) {
-    const std::optional<QStringList> direct = readsnippetsdirect(file);
+void checkDirect(QByteArrayView file, const IniFile &ini, const QStringList &saved) {
+    const std::optional<QStringList> direct = readSnippetsDirect(file);
     if (direct)
-        check(*direct == readsnippets(ini));
+        check(*direct == readSnippets(ini));
     // In chunks, as a load reads the file, cut where the file says.
     const qsizetype chunk =
         file.isEmpty() ? 1 : 1 + static_cast<uchar>(file.back()) % kLongestChunk;
@@ -49,14 +49,14 @@ void checkdirect(QByteArrayView file, const IniFile &ini, const QStringList &sav
     for (qsizetype at = 0; at < file.size(); at += chunk)
         planner.feed(file.sliced(at, std::min(chunk, file.size() - at)));
     const std::optional<DirectSave> plan = planner.finish();
-    const std::optional<QByteArray> bytes = savedbytesdirect(file, saved);
+    const std::optional<QByteArray> bytes = savedBytesDirect(file, saved);
     check(plan.has_value() == bytes.has_value());
     if (bytes) {
         IniFile written = ini;
-        writesnippets(written, saved);
+        writeSnippets(written, saved);
         check(*bytes == written.content());
         QByteArray fromPlan;
-        writesavedirect(*plan, saved, [&fromPlan](QByteArrayView piece) { fromPlan += piece; });
+        writeSaveDirect(*plan, saved, [&fromPlan](QByteArrayView piece) { fromPlan += piece; });
         check(fromPlan == *bytes);
     }
 }
@@ -65,24 +65,24 @@ void checkdirect(QByteArrayView file, const IniFile &ini, const QStringList &sav
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArrayView bytes(data, qsizetype(size));
     IniFile ini(QString(), bytes);
-    QStringList snippets = readsnippets(ini);
+    QStringList snippets = readSnippets(ini);
     // Memory stays bounded by the file, or by a count a person could keep,
     // whatever the count says.
     check(snippets.size() <= std::max<qsizetype>(ini.lineCount(), kCountTakenAtItsWord) + 1);
 
     // The input itself, as one snippet that no line break can split.
-    QString awkward = decodeprofiletext(bytes);
+    QString awkward = decodeProfileText(bytes);
     awkward.replace(u'\r', u' ').replace(u'\n', u' ');
     snippets.append(awkward);
-    checkdirect(bytes, ini, snippets);
-    const QByteArray common = ascommonfile(bytes);
-    checkdirect(common, IniFile(QString(), common), snippets);
-    writesnippets(ini, snippets);
+    checkDirect(bytes, ini, snippets);
+    const QByteArray common = asCommonFile(bytes);
+    checkDirect(common, IniFile(QString(), common), snippets);
+    writeSnippets(ini, snippets);
     const QByteArray saved = ini.content();
 
     const IniFile reread(QString(), saved);
-    check(readsnippets(reread) == snippets);
-    check(parsesnippets(saved) == snippets);
+    check(readSnippets(reread) == snippets);
+    check(parseSnippets(saved) == snippets);
     // Once saved, a file reads and writes back byte for byte.
     const QByteArray again = reread.content();
     check(IniFile(QString(), again).content() == again);

@@ -12,7 +12,7 @@ int main(int argc, char **argv) {
     const QStringList lists[] = {QStringList(count, QStringLiteral("old snippet, long enough")),
                                  QStringList(count + 1, QStringLiteral("new snippet"))};
     for (unsigned turn = 0;; ++turn) {
-        savelistfile(listfilepath(), lists[turn % 2]);
+        saveListFile(listFilePath(), lists[turn % 2]);
         std::puts("saved");
         std::fflush(stdout);
     }

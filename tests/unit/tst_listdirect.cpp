@@ -1,5 +1,5 @@
 // The direct reader and writer of the list file against the INI layer: for
-// every file, the direct reader gives the snippets readsnippets() gives, or
+// every file, the direct reader gives the snippets readSnippets() gives, or
 // leaves the file to it, and the direct writer gives the bytes IniFile
 // writes, or leaves the file to it. Each fixture the list file tests use is
 // a row, with the awkward files below.
@@ -22,13 +22,13 @@ const QList<QStringList> kSaved{
      QStringLiteral("Grüße €"), QStringLiteral("😀"), QString(QChar(0xD800)) + u'x'},
 };
 
-QStringList fullread(QByteArrayView file) {
-    return readsnippets(IniFile(QString(), file));
+QStringList fullRead(QByteArrayView file) {
+    return readSnippets(IniFile(QString(), file));
 }
 
-QByteArray fullsave(QByteArrayView file, const QStringList &snippets) {
+QByteArray fullSave(QByteArrayView file, const QStringList &snippets) {
     IniFile ini(QString(), file);
-    writesnippets(ini, snippets);
+    writeSnippets(ini, snippets);
     return ini.content();
 }
 } // namespace
@@ -150,12 +150,12 @@ private Q_SLOTS:
         QFETCH(bool, readsDirect);
         QFETCH(bool, savesDirect);
 
-        const std::optional<QStringList> direct = readsnippetsdirect(file);
+        const std::optional<QStringList> direct = readSnippetsDirect(file);
         if (direct)
-            QCOMPARE(*direct, fullread(file));
+            QCOMPARE(*direct, fullRead(file));
         if (readsDirect)
             QVERIFY2(direct, "the direct reader left a common file to the INI layer");
-        QCOMPARE(parsesnippets(file), fullread(file));
+        QCOMPARE(parseSnippets(file), fullRead(file));
         // A load reads the file in chunks: lines, and the byte-order mark,
         // may be cut anywhere.
         for (const qsizetype chunk : {1, 2, 5}) {
@@ -168,9 +168,9 @@ private Q_SLOTS:
         }
 
         for (const QStringList &snippets : kSaved) {
-            const std::optional<QByteArray> bytes = savedbytesdirect(file, snippets);
+            const std::optional<QByteArray> bytes = savedBytesDirect(file, snippets);
             if (bytes)
-                QCOMPARE(*bytes, fullsave(file, snippets));
+                QCOMPARE(*bytes, fullSave(file, snippets));
             // A save reads the old file in chunks too.
             DirectSavePlanner chunked;
             for (qsizetype at = 0; at < file.size(); ++at)
@@ -179,13 +179,13 @@ private Q_SLOTS:
             QCOMPARE(plan.has_value(), bytes.has_value());
             if (plan) {
                 QByteArray written;
-                writesavedirect(*plan, snippets,
+                writeSaveDirect(*plan, snippets,
                                 [&written](QByteArrayView piece) { written += piece; });
                 QCOMPARE(written, *bytes);
             }
             if (savesDirect)
                 QVERIFY2(bytes, "the direct writer left a common file to the INI layer");
-            QCOMPARE(savedbytes(file, snippets), fullsave(file, snippets));
+            QCOMPARE(savedBytes(file, snippets), fullSave(file, snippets));
         }
     }
 
@@ -216,9 +216,9 @@ private Q_SLOTS:
         for (int i = 0; i < count; ++i)
             snippets.append(QStringLiteral("snippet %1 of a long list").arg(i));
 
-        const std::optional<QByteArray> bytes = savedbytesdirect(file, snippets);
+        const std::optional<QByteArray> bytes = savedBytesDirect(file, snippets);
         QVERIFY(bytes);
-        QCOMPARE(*bytes, fullsave(file, snippets));
+        QCOMPARE(*bytes, fullSave(file, snippets));
     }
 };
 
