@@ -46,13 +46,13 @@ int main(int argc, char **argv) {
 
     QTextStream out(stdout);
     for (const int count : counts) {
-        IniFile empty(listfilepath());
-        writesnippets(empty, {});
+        IniFile empty(listFilePath());
+        writeSnippets(empty, {});
         empty.commit();
         TForm1 form;
 
-        IniFile full(listfilepath());
-        writesnippets(full, snippets(count));
+        IniFile full(listFilePath());
+        writeSnippets(full, snippets(count));
         full.commit();
 
         QElapsedTimer timer;

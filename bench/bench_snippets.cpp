@@ -147,7 +147,7 @@ int runOne(int count) {
 
     // How much of the start-up the list file's reader takes on its own.
     timer.restart();
-    const QStringList read = readsnippets(IniFile(listfilepath()));
+    const QStringList read = readSnippets(IniFile(listFilePath()));
     out() << QStringLiteral("  of the start-up, reading the list file alone %1 s\n")
                  .arg(milliseconds(timer) / 1000, 0, 'f', 3);
     return read.size() == count ? 0 : 1;
@@ -172,8 +172,8 @@ int main(int argc, char **argv) {
         counts = kDefaultCounts;
     for (const int count : counts) {
         {
-            IniFile file(listfilepath());
-            writesnippets(file, snippets(count));
+            IniFile file(listFilePath());
+            writeSnippets(file, snippets(count));
             file.commit();
         }
         QProcess one;

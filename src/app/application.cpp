@@ -25,7 +25,7 @@ Application::Application(int &argc, char **argv)
     setApplicationName(QString::fromLatin1(kApplicationTitle));
     setApplicationVersion(QString::fromLatin1(kApplicationVersion));
     setDesktopFileName(QStringLiteral(QUILLNEST_APP_ID));
-    loadqttranslations(this, QLocale::system());
+    loadQtTranslations(this, QLocale::system());
 
     // The program lives on in the tray: neither hiding the main window nor
     // closing a dialog while it is hidden may end it.
@@ -52,8 +52,8 @@ QString Application::errorBoxText(const QString &message) {
 Application::ErrorPresenter &Application::errorPresenter() {
     static ErrorPresenter seam([](const QString &title, const QString &text) {
         QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, nullptr,
-                        modalboxflags());
-        keepmodalboxinsight(&box);
+                        modalBoxFlags());
+        keepModalBoxInSight(&box);
         box.exec();
     });
     return seam;

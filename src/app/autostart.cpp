@@ -18,12 +18,12 @@ constexpr char kEscapedInQuotes[] = "\"`$\\";
 constexpr int kStartDelaySeconds = 3;
 } // namespace
 
-QString autostartpath() {
+QString autostartPath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/autostart/" QUILLNEST_APP_ID ".desktop");
 }
 
-QString desktopexec(const QString &program) {
+QString desktopExec(const QString &program) {
     QString exec;
     bool quote = false;
     for (const QChar c : program) {
@@ -44,7 +44,7 @@ QString desktopexec(const QString &program) {
     return exec;
 }
 
-QByteArray autostartentry(const QString &program) {
+QByteArray autostartEntry(const QString &program) {
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=Quillnest\n"
@@ -56,13 +56,13 @@ QByteArray autostartentry(const QString &program) {
                                          "X-GNOME-Autostart-Delay=%2\n"
                                          "X-KDE-autostart-after=panel\n"
                                          "X-LXQt-Need-Tray=true\n")
-                              .arg(desktopexec(program))
+                              .arg(desktopExec(program))
                               .arg(kStartDelaySeconds);
     return entry.toUtf8();
 }
 
-AutostartOutcome setautostart(bool on, const QString &program) {
-    const QString path = autostartpath();
+AutostartOutcome setAutostart(bool on, const QString &program) {
+    const QString path = autostartPath();
     if (!on) {
         if (!QFileInfo::exists(path))
             return {true,
@@ -80,7 +80,7 @@ AutostartOutcome setautostart(bool on, const QString &program) {
         return {false,
                 QCoreApplication::translate("Autostart", "Cannot make the folder %1.").arg(folder)};
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(autostartentry(program)) < 0 ||
+    if (!file.open(QIODevice::WriteOnly) || file.write(autostartEntry(program)) < 0 ||
         !file.commit())
         return {false, QCoreApplication::translate("Autostart", "Cannot write %1: %2.")
                            .arg(path, file.errorString())};

@@ -7,14 +7,14 @@
 // folder ($XDG_CONFIG_HOME/autostart), never one for every user.
 
 // Where the entry goes.
-QString autostartpath();
+QString autostartPath();
 
 // The Exec value that runs `program`, quoted as desktop entries want it when
 // the path holds a blank or another reserved character.
-QString desktopexec(const QString &program);
+QString desktopExec(const QString &program);
 
 // The whole entry for `program`.
-QByteArray autostartentry(const QString &program);
+QByteArray autostartEntry(const QString &program);
 
 struct AutostartOutcome {
     bool done = false;
@@ -22,4 +22,4 @@ struct AutostartOutcome {
 };
 
 // Writes (on) or removes (off) the entry.
-AutostartOutcome setautostart(bool on, const QString &program);
+AutostartOutcome setAutostart(bool on, const QString &program);

@@ -49,7 +49,7 @@ const QtOption *qtoption(const QString &argument) {
     return found;
 }
 
-bool attachedvalue(const QString &argument) {
+bool attachedValue(const QString &argument) {
     return argument.contains(QLatin1Char('='));
 }
 
@@ -58,7 +58,7 @@ CommandLine invalid(const QString &error) {
 }
 } // namespace
 
-CommandLine parsecommandline(const QStringList &arguments) {
+CommandLine parseCommandLine(const QStringList &arguments) {
     CommandLine line;
     bool commandGiven = false;
     auto take = [&](Command command) {
@@ -89,7 +89,7 @@ CommandLine parsecommandline(const QStringList &arguments) {
         if (argument == QLatin1String("--autostart") ||
             argument.startsWith(QLatin1String("--autostart="))) {
             QString value;
-            if (attachedvalue(argument))
+            if (attachedValue(argument))
                 value = argument.section(QLatin1Char('='), 1);
             else if (i + 1 < arguments.size())
                 value = arguments.at(++i);
@@ -103,7 +103,7 @@ CommandLine parsecommandline(const QStringList &arguments) {
             continue;
         }
         if (const QtOption *option = qtoption(argument)) {
-            if (option->takesValue && !attachedvalue(argument)) {
+            if (option->takesValue && !attachedValue(argument)) {
                 if (i + 1 >= arguments.size())
                     return invalid(
                         QCoreApplication::translate("CommandLine", "option '%1' needs a value")
@@ -121,7 +121,7 @@ CommandLine parsecommandline(const QStringList &arguments) {
     return line;
 }
 
-QString usagetext(const QString &programName) {
+QString usageText(const QString &programName) {
     return QCoreApplication::translate(
                "CommandLine",
                "Usage: %1 [COMMAND]\n"
@@ -142,7 +142,7 @@ QString usagetext(const QString &programName) {
         .arg(programName);
 }
 
-QString versiontext() {
+QString versionText() {
     return QStringLiteral("%1 %2\n").arg(QLatin1String(kApplicationTitle),
                                          QLatin1String(kApplicationVersion));
 }

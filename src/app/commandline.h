@@ -28,8 +28,8 @@ inline constexpr int kExitUsage = 2;
 // Reads the arguments that follow the program's name. Qt's own options
 // (-platform xcb, -style Fusion, --display :1...) are let through for
 // QApplication to take; anything else unknown makes the line invalid.
-CommandLine parsecommandline(const QStringList &arguments);
+CommandLine parseCommandLine(const QStringList &arguments);
 
 // The usage as --help prints it; the program's file name goes in front.
-QString usagetext(const QString &programName);
-QString versiontext();
+QString usageText(const QString &programName);
+QString versionText();

@@ -58,9 +58,9 @@ void TForm1::bindEvents() {
 
     // What a later start of the program asks of this one.
     connect(LMDOneInstance1, &InstanceGuard::comeForwardRequested, this,
-            [this] { Application::guard([this] { comeforward(this, LMDOneInstance1); }); });
+            [this] { Application::guard([this] { comeForward(this, LMDOneInstance1); }); });
     connect(LMDOneInstance1, &InstanceGuard::menuRequested, this,
-            [this] { Application::guard([this] { openmenu(this, LMDOneInstance1); }); });
+            [this] { Application::guard([this] { openMenu(this, LMDOneInstance1); }); });
 
     // A notification area that goes while the window is hidden would leave the
     // program out of reach: the icon goes too, and the window falls back to

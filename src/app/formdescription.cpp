@@ -41,7 +41,7 @@ constexpr int kBevel = 1;
 // fontconfig for the fallbacks of the whole list as soon as the font is first
 // used, which start-up paid for twice; given one family, it asks only when a
 // character is missing from it. With none installed the list goes as it is.
-QStringList firstinstalled(const QStringList &families) {
+QStringList firstInstalled(const QStringList &families) {
     const QStringList installed = QFontDatabase::families();
     for (const QString &family : families) {
         if (installed.contains(family))
@@ -54,7 +54,7 @@ QFont windowFont() {
     // The designed face is a Windows bitmap font; Liberation Sans is the
     // metric-compatible sans serif that Debian desktops carry.
     QFont font;
-    font.setFamilies(firstinstalled({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+    font.setFamilies(firstInstalled({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                                      QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")}));
     font.setPixelSize(kFontPixels);
     return font;
@@ -87,7 +87,7 @@ QString lines(const char *text) {
 
 void TForm1::createComponents() {
     setWindowTitle(tr("Quillnest - Ver %1").arg(QLatin1String(kApplicationVersion)));
-    setWindowIcon(windowicon());
+    setWindowIcon(appWindowIcon());
     setFont(windowFont());
     setAttribute(Qt::WA_AlwaysShowToolTips);
 
@@ -102,7 +102,7 @@ void TForm1::createComponents() {
 
     tray = new TrayIcon(this);
     tray->setActive(false);
-    tray->Icon = applicationicon();
+    tray->Icon = applicationIcon();
     tray->ToolTip = tr("Quillnest - Click for Options");
     tray->HideParentForm = true;
     tray->DoDefaultMenu = true;
@@ -234,7 +234,7 @@ void TForm1::fillInstructionsPage() {
                QT_TRANSLATE_NOOP("TForm1", "Click HERE to go to\nTolvar Enterprises Website."));
     zcURLLabel1->setText(lines(QT_TRANSLATE_NOOP("TForm1", "Go to\r\nTolvar\r\nEnterprises")));
     QFont linkFont;
-    linkFont.setFamilies(firstinstalled(
+    linkFont.setFamilies(firstInstalled(
         {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")}));
     linkFont.setPixelSize(kFontPixels);
     linkFont.setUnderline(true);
@@ -278,7 +278,7 @@ void TForm1::createTrayMenu() {
     AddtoClipboard1 = new SubmenuEntry(tr("Add to Clipboard"), PopupMenu);
     // Captions are read from the list as the submenu scrolls to them.
     AddtoClipboard1->setCaptions(
-        [this](qsizetype position) { return menuitemtext(displayform(listbox->line(position))); });
+        [this](qsizetype position) { return menuItemText(displayForm(listbox->line(position))); });
     PopupMenu->addAction(AddtoClipboard1);
     About2 = PopupMenu->addAction(tr("About"));
     CloseProgram1 = PopupMenu->addAction(tr("Save and Exit"));

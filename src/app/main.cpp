@@ -30,8 +30,8 @@ void print(std::FILE *stream, const QString &text) {
 int main(int argc, char **argv) {
     // Before anything else: the keeper is no copy of the program for the
     // single-instance guard, and has no window or list file.
-    if (isclipboardkeeper(argc, argv))
-        return runclipboardkeeper(argc, argv);
+    if (isClipboardKeeper(argc, argv))
+        return runClipboardKeeper(argc, argv);
 
     // Read before the application object exists: the commands that only
     // print must work without a display, and none of them may take the lock
@@ -40,21 +40,21 @@ int main(int argc, char **argv) {
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const QString programName = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
-    const CommandLine line = parsecommandline(arguments);
+    const CommandLine line = parseCommandLine(arguments);
     switch (line.command) {
     case Command::Help:
-        print(stdout, usagetext(programName));
+        print(stdout, usageText(programName));
         return kExitOk;
     case Command::Version:
-        print(stdout, versiontext());
+        print(stdout, versionText());
         return kExitOk;
     case Command::Invalid:
         print(stderr, QStringLiteral("%1: %2\n").arg(programName, line.error));
-        print(stderr, usagetext(programName));
+        print(stderr, usageText(programName));
         return kExitUsage;
     case Command::Autostart: {
         // The program's own file, links resolved: what runs now runs at login.
-        const AutostartOutcome outcome = setautostart(
+        const AutostartOutcome outcome = setAutostart(
             line.autostart, QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
         print(outcome.done ? stdout : stderr, outcome.report + QLatin1Char('\n'));
         return outcome.done ? kExitOk : kExitFailed;
@@ -65,20 +65,20 @@ int main(int argc, char **argv) {
         break;
     }
 
-    const QByteArray token = startingactivationtoken();
+    const QByteArray token = startingActivationToken();
     const InstanceRequest request =
         line.command == Command::Menu ? InstanceRequest::OpenMenu : InstanceRequest::ComeForward;
 
     Application app(argc, argv);
     // From here on a logout, or a signal such as SIGTERM, ends the program
     // the way "Save and Exit" does, once there is a list to save.
-    watchoutsideend(&app);
+    watchOutsideEnd(&app);
 
     // Taken before the main window exists: a second copy must end before it
     // shows anything or reads the list file.
-    const InstanceLock lock(privatefolder(),
-                            instancekey(QCoreApplication::applicationFilePath(),
-                                        currentdisplay(QGuiApplication::platformName())));
+    const InstanceLock lock(privateFolder(),
+                            instanceKey(QCoreApplication::applicationFilePath(),
+                                        currentDisplay(QGuiApplication::platformName())));
     if (lock.standing() == InstanceLock::Standing::Another) {
         // Ends all the same, as a second copy does: one copy runs already.
         if (!lock.send(request, kReachPatience, token))
@@ -102,6 +102,6 @@ int main(int argc, char **argv) {
     const int exitCode = app.exec();
     // Every way the program ends (Save and Exit, SIGTERM, the session's end)
     // comes through here, with the list saved already.
-    keepclipboardafterexit();
+    keepClipboardAfterExit();
     return exitCode;
 }

@@ -4,7 +4,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-bool loadqttranslations(QCoreApplication *app, const QLocale &locale) {
+bool loadQtTranslations(QCoreApplication *app, const QLocale &locale) {
     auto *translator = new QTranslator(app);
     if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

@@ -8,4 +8,4 @@ class QCoreApplication;
 // context menu, the standard buttons), so Qt's texts follow the desktop's
 // language. The program's own texts stay as written. Says whether a
 // translation was found; with none, Qt's English stays.
-bool loadqttranslations(QCoreApplication *app, const QLocale &locale);
+bool loadQtTranslations(QCoreApplication *app, const QLocale &locale);

@@ -61,10 +61,10 @@ public:
 };
 } // namespace
 
-QIcon windowicon() {
+QIcon appWindowIcon() {
     return QIcon(rendering(kWindowIconSize));
 }
 
-QIcon applicationicon() {
+QIcon applicationIcon() {
     return QIcon(new RenderedSizesEngine);
 }

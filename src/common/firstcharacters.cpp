@@ -16,11 +16,11 @@ qsizetype endOfCodePoints(QStringView text, qsizetype count) {
 }
 } // namespace
 
-QString firstcharacters(const QString &text, qsizetype count) {
+QString firstCharacters(const QString &text, qsizetype count) {
     const qsizetype end = endOfCodePoints(text, count);
     return end < 0 ? text : text.left(end);
 }
 
-bool longerthan(QStringView text, qsizetype count) {
+bool longerThan(QStringView text, qsizetype count) {
     return endOfCodePoints(text, count) >= 0;
 }

@@ -6,7 +6,7 @@
 // Characters here are code points, so a cut never splits a surrogate pair.
 
 // The first `count` characters of a text, or all of it.
-QString firstcharacters(const QString &text, qsizetype count);
+QString firstCharacters(const QString &text, qsizetype count);
 
 // Whether the text holds more than `count` characters.
-bool longerthan(QStringView text, qsizetype count);
+bool longerThan(QStringView text, qsizetype count);

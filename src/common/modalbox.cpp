@@ -6,7 +6,7 @@
 #include <QWidget>
 
 namespace {
-void bringback(QWidget *box) {
+void bringBack(QWidget *box) {
     if (box->isMinimized())
         box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
     box->show();
@@ -26,7 +26,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         // After the minimize has run its course, not inside it.
         if (watched == m_box && event->type() == QEvent::WindowStateChange && m_box->isMinimized())
-            QTimer::singleShot(0, this, [this] { bringback(m_box); });
+            QTimer::singleShot(0, this, [this] { bringBack(m_box); });
         return QObject::eventFilter(watched, event);
     }
 
@@ -35,19 +35,19 @@ private:
 };
 } // namespace
 
-Qt::WindowFlags modalboxflags() {
+Qt::WindowFlags modalBoxFlags() {
     return Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
            Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 }
 
-void keepmodalboxinsight(QWidget *box) {
+void keepModalBoxInSight(QWidget *box) {
     new InSightKeeper(box);
 }
 
-bool raisemodalbox() {
+bool raiseModalBox() {
     QWidget *box = QApplication::activeModalWidget();
     if (!box)
         return false;
-    bringback(box);
+    bringBack(box);
     return true;
 }

@@ -8,12 +8,12 @@ class QWidget;
 // dialogs with a title and a close button and nothing to minimize or
 // maximize: while one is open the rest of the program takes no input, so a
 // box out of sight would leave the user nothing to click.
-Qt::WindowFlags modalboxflags();
+Qt::WindowFlags modalBoxFlags();
 
 // Some window managers (openbox) offer to minimize any window whatever its
 // hints say. A box given this keeper comes straight back when minimized.
-void keepmodalboxinsight(QWidget *box);
+void keepModalBoxInSight(QWidget *box);
 
 // Brings the open modal box, if there is one, back on screen, raised and
 // active; says whether there was one.
-bool raisemodalbox();
+bool raiseModalBox();

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-QRect centredonscreen(QSize size) {
+QRect centredOnScreen(QSize size) {
     QRect frame(QPoint(), size);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         frame.moveCenter(screen->availableGeometry().center());

@@ -13,7 +13,7 @@ AboutBox::AboutBox(QObject *parent)
     : QObject(parent) {}
 
 AboutBox::SystemInfoSource &AboutBox::systemInfoSource() {
-    static SystemInfoSource seam([] { return systeminformation(); });
+    static SystemInfoSource seam([] { return systemInformation(); });
     return seam;
 }
 
@@ -27,7 +27,7 @@ bool AboutBox::Execute() {
 
     // The middle of the screen, not of the main window, which may be hidden
     // in the tray.
-    const QRect frame = centredonscreen(dialog.size());
+    const QRect frame = centredOnScreen(dialog.size());
     dialog.move(frame.topLeft());
 
     explode(QCursor::pos(), frame);

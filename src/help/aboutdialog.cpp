@@ -25,15 +25,15 @@ QLabel *named(QLabel *label, const char *name) {
 } // namespace
 
 AboutDialog::AboutDialog(const AboutBox &settings, const SystemInfo &info, const QFont &font)
-    : QDialog(nullptr, modalboxflags()) {
+    : QDialog(nullptr, modalBoxFlags()) {
     // Without a parent it stays on the screen when the main window is in the
     // tray; and closing it must never end a program that lives there.
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowModality(Qt::ApplicationModal);
-    keepmodalboxinsight(this);
+    keepModalBoxInSight(this);
     setWindowTitle(settings.CaptionTitle);
     setFont(font);
-    const QIcon icon = applicationicon();
+    const QIcon icon = applicationIcon();
     setWindowIcon(icon);
 
     auto *iconLabel = named(new QLabel(this), "icon");

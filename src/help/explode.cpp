@@ -48,7 +48,7 @@ protected:
 };
 } // namespace
 
-QList<QRect> explodeframes(QPoint from, const QRect &target) {
+QList<QRect> explodeFrames(QPoint from, const QRect &target) {
     const QSize small(qMax(target.width() / kSmallFraction, kSmallestSide),
                       qMax(target.height() / kSmallFraction, kSmallestSide));
     QRect start(QPoint(), small);
@@ -65,16 +65,16 @@ QList<QRect> explodeframes(QPoint from, const QRect &target) {
     return frames;
 }
 
-bool canplacewindows() {
+bool canPlaceWindows() {
     const QString platform = QGuiApplication::platformName();
     return !platform.startsWith(QLatin1String("wayland")) &&
            platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 void explode(QPoint from, const QRect &target) {
-    if (!canplacewindows() || target.isEmpty())
+    if (!canPlaceWindows() || target.isEmpty())
         return;
-    const QList<QRect> frames = explodeframes(from, target);
+    const QList<QRect> frames = explodeFrames(from, target);
     QRect area;
     for (const QRect &frame : frames)
         area |= frame;

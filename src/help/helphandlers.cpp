@@ -11,9 +11,9 @@
 namespace {
 // A topic is shown only by its own button becoming checked; whatever the
 // memo held before, the user's own typing included, gives way to it.
-void showtopic(const QRadioButton *radio, QPlainTextEdit *memo, HelpTopic topic) {
+void showTopic(const QRadioButton *radio, QPlainTextEdit *memo, HelpTopic topic) {
     if (radio->isChecked())
-        memo->setPlainText(helptopictext(topic));
+        memo->setPlainText(helpTopicText(topic));
 }
 } // namespace
 
@@ -27,17 +27,17 @@ void TForm1::About2Click(QObject * /*Sender*/) {
 }
 
 void TForm1::gettingstartedradioClick(QObject * /*Sender*/) {
-    showtopic(gettingstartedradio, instructionsmemo, HelpTopic::GettingStarted);
+    showTopic(gettingstartedradio, instructionsmemo, HelpTopic::GettingStarted);
 }
 
 void TForm1::addtolistradioClick(QObject * /*Sender*/) {
-    showtopic(addtolistradio, instructionsmemo, HelpTopic::AddToList);
+    showTopic(addtolistradio, instructionsmemo, HelpTopic::AddToList);
 }
 
 void TForm1::removeselectedradioClick(QObject * /*Sender*/) {
-    showtopic(removeselectedradio, instructionsmemo, HelpTopic::RemoveSelected);
+    showTopic(removeselectedradio, instructionsmemo, HelpTopic::RemoveSelected);
 }
 
 void TForm1::minimizeradioClick(QObject * /*Sender*/) {
-    showtopic(minimizeradio, instructionsmemo, HelpTopic::MinimizeToTray);
+    showTopic(minimizeradio, instructionsmemo, HelpTopic::MinimizeToTray);
 }

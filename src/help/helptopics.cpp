@@ -40,7 +40,7 @@ constexpr const char *kMinimizeToTray = QT_TRANSLATE_NOOP(
 
 } // namespace
 
-QString helptopictext(HelpTopic topic) {
+QString helpTopicText(HelpTopic topic) {
     const char *text = nullptr;
     switch (topic) {
     case HelpTopic::GettingStarted:

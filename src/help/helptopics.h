@@ -7,4 +7,4 @@ enum class HelpTopic { GettingStarted, AddToList, RemoveSelected, MinimizeToTray
 
 // A topic's text as the page shows it: translated, and with one line end per
 // paragraph break.
-QString helptopictext(HelpTopic topic);
+QString helpTopicText(HelpTopic topic);

@@ -26,22 +26,22 @@ QColor mix(const QColor &from, const QColor &to, double share) {
 constexpr int kSteps = 100;
 } // namespace
 
-double contrastratio(const QColor &a, const QColor &b) {
+double contrastRatio(const QColor &a, const QColor &b) {
     const double la = luminance(a);
     const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor readablelinkcolour(const QColor &wanted, const QColor &background) {
-    if (contrastratio(wanted, background) >= kReadableContrast)
+QColor readableLinkColour(const QColor &wanted, const QColor &background) {
+    if (contrastRatio(wanted, background) >= kReadableContrast)
         return wanted;
     const QColor target =
-        contrastratio(Qt::white, background) >= contrastratio(Qt::black, background)
+        contrastRatio(Qt::white, background) >= contrastRatio(Qt::black, background)
             ? QColor(Qt::white)
             : QColor(Qt::black);
     for (int step = 1; step <= kSteps; ++step) {
         const QColor candidate = mix(wanted, target, double(step) / kSteps);
-        if (contrastratio(candidate, background) >= kReadableContrast)
+        if (contrastRatio(candidate, background) >= kReadableContrast)
             return candidate;
     }
     return target;

@@ -3,7 +3,7 @@
 #include <QColor>
 
 // WCAG 2 contrast ratio of two colours, from 1 (same) to 21 (black on white).
-double contrastratio(const QColor &a, const QColor &b);
+double contrastRatio(const QColor &a, const QColor &b);
 
 // The least contrast WCAG asks for ordinary text.
 inline constexpr double kReadableContrast = 4.5;
@@ -11,4 +11,4 @@ inline constexpr double kReadableContrast = 4.5;
 // The link's colour as designed where it reads well on `background`;
 // otherwise the same colour moved towards white or black (whichever is
 // farther from the background) just far enough to read.
-QColor readablelinkcolour(const QColor &wanted, const QColor &background);
+QColor readableLinkColour(const QColor &wanted, const QColor &background);

@@ -48,6 +48,6 @@ QString platformLine(const QString &cpuinfo) {
 }
 } // namespace
 
-SystemInfo systeminformation(const QString &meminfoPath, const QString &cpuinfoPath) {
+SystemInfo systemInformation(const QString &meminfoPath, const QString &cpuinfoPath) {
     return {memoryLine(readText(meminfoPath)), platformLine(readText(cpuinfoPath))};
 }

@@ -10,5 +10,5 @@ struct SystemInfo {
 
 // Reads the figures afresh at each call; the paths are parameters so that
 // a test can feed its own files.
-SystemInfo systeminformation(const QString &meminfoPath = QStringLiteral("/proc/meminfo"),
+SystemInfo systemInformation(const QString &meminfoPath = QStringLiteral("/proc/meminfo"),
                              const QString &cpuinfoPath = QStringLiteral("/proc/cpuinfo"));

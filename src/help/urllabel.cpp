@@ -41,7 +41,7 @@ private:
     UrlLabel *label() const { return static_cast<UrlLabel *>(widget()); }
 };
 
-QAccessibleInterface *accessibleurllabel(const QString &className, QObject *object) {
+QAccessibleInterface *accessibleUrlLabel(const QString &className, QObject *object) {
     if (className == QLatin1String("UrlLabel") && object && object->isWidgetType())
         return new AccessibleUrlLabel(static_cast<UrlLabel *>(object));
     return nullptr;
@@ -51,7 +51,7 @@ QAccessibleInterface *accessibleurllabel(const QString &className, QObject *obje
 UrlLabel::UrlLabel(QWidget *parent)
     : QLabel(parent) {
     static const bool factoryInstalled = [] {
-        QAccessible::installFactory(accessibleurllabel);
+        QAccessible::installFactory(accessibleUrlLabel);
         return true;
     }();
     Q_UNUSED(factoryInstalled);
@@ -73,7 +73,7 @@ void UrlLabel::applyColor() {
     m_coloring = true;
     QPalette colored = palette();
     colored.setColor(QPalette::WindowText,
-                     readablelinkcolour(m_color, colored.color(QPalette::Window)));
+                     readableLinkColour(m_color, colored.color(QPalette::Window)));
     setPalette(colored);
     m_coloring = false;
 }

@@ -8,14 +8,14 @@ constexpr char kWaylandToken[] = "XDG_ACTIVATION_TOKEN";
 constexpr char kX11StartupId[] = "DESKTOP_STARTUP_ID";
 } // namespace
 
-QByteArray startingactivationtoken() {
+QByteArray startingActivationToken() {
     QByteArray token = qgetenv(kWaylandToken);
     if (token.isEmpty())
         token = qgetenv(kX11StartupId);
     return token;
 }
 
-void adoptactivationtoken(const QByteArray &token) {
+void adoptActivationToken(const QByteArray &token) {
     if (token.isEmpty())
         return;
     const QString platform = QGuiApplication::platformName();

@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 
-void comeforward(TForm1 *form, QObject *sender) {
+void comeForward(TForm1 *form, QObject *sender) {
     if (form->isHidden()) {
         // Restoring from the tray also takes the tray icon away; showing the
         // window here would leave both.
@@ -29,5 +29,5 @@ void comeforward(TForm1 *form, QObject *sender) {
     form->raise();
     form->activateWindow();
     // An open box takes all input: the user must see it, above the window.
-    raisemodalbox();
+    raiseModalBox();
 }

@@ -71,7 +71,7 @@ void InstanceGuard::read(LocalConnection *socket) {
         return;
     }
     const std::optional<InstanceMessage> message =
-        decodemessage(socket->readLine(kInstanceMessageMax + 1));
+        decodeMessage(socket->readLine(kInstanceMessageMax + 1));
     // One request per connection: the sender has nothing more to say.
     socket->disconnectFromServer();
     if (message)
@@ -79,7 +79,7 @@ void InstanceGuard::read(LocalConnection *socket) {
 }
 
 void InstanceGuard::carryOut(const InstanceMessage &message) {
-    adoptactivationtoken(message.token);
+    adoptActivationToken(message.token);
     switch (message.request) {
     case InstanceRequest::ComeForward:
         Q_EMIT comeForwardRequested();

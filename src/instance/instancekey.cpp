@@ -21,26 +21,26 @@ QString readable(const QString &text) {
     return out.left(kReadableChars);
 }
 
-bool isasciidigit(QChar c) {
+bool isAsciiDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
 // ":0.1" -> ":0": the screen number, a dot and digits at the end of the part
 // after the colon. Written out rather than as a regular expression, which
 // would load and compile PCRE at every start.
-QString withoutscreen(const QString &display) {
+QString withoutScreen(const QString &display) {
     const qsizetype colon = display.lastIndexOf(QLatin1Char(':'));
     if (colon < 0)
         return display;
     qsizetype digits = display.size();
-    while (digits > colon + 1 && isasciidigit(display.at(digits - 1)))
+    while (digits > colon + 1 && isAsciiDigit(display.at(digits - 1)))
         --digits;
     const bool screen = digits < display.size() && display.at(digits - 1) == QLatin1Char('.');
     return screen ? display.left(digits - 1) : display;
 }
 } // namespace
 
-QString instancekey(const QString &applicationFilePath, const QString &display) {
+QString instanceKey(const QString &applicationFilePath, const QString &display) {
     const QString fileName = QFileInfo(applicationFilePath).fileName();
     // The readable part may lose characters; the digest of the exact pair
     // keeps "a b" and "a_b" apart.
@@ -52,10 +52,10 @@ QString instancekey(const QString &applicationFilePath, const QString &display) 
            QString::fromLatin1(digest.left(kDigestHexChars));
 }
 
-QString currentdisplay(const QString &platformName) {
+QString currentDisplay(const QString &platformName) {
     if (platformName == QLatin1String("xcb")) {
         // ":0" and ":0.1" are screens of one desktop.
-        return withoutscreen(qEnvironmentVariable("DISPLAY"));
+        return withoutScreen(qEnvironmentVariable("DISPLAY"));
     }
     if (platformName == QLatin1String("wayland"))
         return qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));

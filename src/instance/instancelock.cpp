@@ -60,10 +60,10 @@ bool InstanceLock::send(InstanceRequest request, std::chrono::milliseconds patie
                         const QByteArray &token) const {
     if (m_standing != Standing::Another)
         return false;
-    const QByteArray message = encoderequest(request, token);
+    const QByteArray message = encodeRequest(request, token);
     const QDeadlineTimer deadline(patience);
     do {
-        switch (sendlocal(m_socketPath, message, kWriteMs)) {
+        switch (sendLocal(m_socketPath, message, kWriteMs)) {
         case LocalSend::Sent:
             return true;
         case LocalSend::Failed:

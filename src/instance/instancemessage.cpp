@@ -16,25 +16,25 @@ constexpr NamedRequest kRequests[] = {
     {InstanceRequest::OpenMenu, "open-menu"},
 };
 
-bool tokencantravel(const QByteArray &token) {
+bool tokenCanTravel(const QByteArray &token) {
     return token.size() <= kInstanceTokenMax &&
            std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < '\x7f'; });
 }
 } // namespace
 
-QByteArray encoderequest(InstanceRequest request, const QByteArray &token) {
+QByteArray encodeRequest(InstanceRequest request, const QByteArray &token) {
     for (const auto &[known, name] : kRequests) {
         if (known != request)
             continue;
         QByteArray message = QByteArray(1, kInstanceProtocolVersion) + name;
-        if (!token.isEmpty() && tokencantravel(token))
+        if (!token.isEmpty() && tokenCanTravel(token))
             message += kTokenMark + token;
         return message + kEnd;
     }
     return QByteArray();
 }
 
-std::optional<InstanceMessage> decodemessage(const QByteArray &message) {
+std::optional<InstanceMessage> decodeMessage(const QByteArray &message) {
     if (message.size() < 2 || message.size() > kInstanceMessageMax)
         return std::nullopt;
     if (message.front() != kInstanceProtocolVersion || message.back() != kEnd)
@@ -43,7 +43,7 @@ std::optional<InstanceMessage> decodemessage(const QByteArray &message) {
     const qsizetype mark = body.indexOf(kTokenMark);
     const QByteArray name = mark < 0 ? body : body.left(mark);
     const QByteArray token = mark < 0 ? QByteArray() : body.mid(mark + 1);
-    if (mark >= 0 && (token.isEmpty() || !tokencantravel(token)))
+    if (mark >= 0 && (token.isEmpty() || !tokenCanTravel(token)))
         return std::nullopt;
     for (const auto &[request, known] : kRequests) {
         if (name == known)
@@ -52,8 +52,8 @@ std::optional<InstanceMessage> decodemessage(const QByteArray &message) {
     return std::nullopt;
 }
 
-std::optional<InstanceRequest> decoderequest(const QByteArray &message) {
-    if (const auto decoded = decodemessage(message))
+std::optional<InstanceRequest> decodeRequest(const QByteArray &message) {
+    if (const auto decoded = decodeMessage(message))
         return decoded->request;
     return std::nullopt;
 }

@@ -25,9 +25,9 @@ inline constexpr qsizetype kInstanceMessageMax = 320; // longer input is not our
 inline constexpr qsizetype kInstanceTokenMax = 255;
 
 // A token that cannot travel (too long, blanks, control characters) is left out.
-QByteArray encoderequest(InstanceRequest request, const QByteArray &token = QByteArray());
+QByteArray encodeRequest(InstanceRequest request, const QByteArray &token = QByteArray());
 
 // A whole message decodes to its request; anything else (another version, an
 // unknown name, a bad token, a missing end) to nothing.
-std::optional<InstanceMessage> decodemessage(const QByteArray &message);
-std::optional<InstanceRequest> decoderequest(const QByteArray &message);
+std::optional<InstanceMessage> decodeMessage(const QByteArray &message);
+std::optional<InstanceRequest> decodeRequest(const QByteArray &message);

@@ -32,7 +32,7 @@ bool fill(sockaddr_un &address, const QByteArray &path) {
     return true;
 }
 
-void closedescriptor(int descriptor) {
+void closeDescriptor(int descriptor) {
     // Linux frees the descriptor even when close() reports EINTR: never retried.
     ::close(descriptor);
 }
@@ -48,7 +48,7 @@ LocalConnection::LocalConnection(int descriptor, QObject *parent)
 LocalConnection::~LocalConnection() {
     delete m_notifier; // before its descriptor goes
     if (m_descriptor >= 0)
-        closedescriptor(m_descriptor);
+        closeDescriptor(m_descriptor);
 }
 
 QByteArray LocalConnection::readLine(qsizetype maxSize) {
@@ -63,7 +63,7 @@ void LocalConnection::abort() {
     if (m_descriptor < 0)
         return;
     m_notifier->setEnabled(false);
-    closedescriptor(m_descriptor);
+    closeDescriptor(m_descriptor);
     m_descriptor = -1;
     Q_EMIT disconnected();
 }
@@ -87,7 +87,7 @@ LocalServer::~LocalServer() {
     qDeleteAll(m_pending);
     delete m_notifier; // before its descriptor goes
     if (m_descriptor >= 0) {
-        closedescriptor(m_descriptor);
+        closeDescriptor(m_descriptor);
         ::unlink(m_path.constData());
     }
 }
@@ -109,7 +109,7 @@ bool LocalServer::listen(const QString &path) {
     if (::bind(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
         ::chmod(m_path.constData(), kOwnerOnly) != 0 || ::listen(descriptor, kBacklog) != 0) {
         m_error = QString::fromLocal8Bit(std::strerror(errno));
-        closedescriptor(descriptor);
+        closeDescriptor(descriptor);
         return false;
     }
     m_descriptor = descriptor;
@@ -148,7 +148,7 @@ void LocalServer::pauseAccepting() {
     QTimer::singleShot(kOutOfDescriptorsPauseMs, this, [this] { m_notifier->setEnabled(true); });
 }
 
-LocalSend sendlocal(const QString &path, const QByteArray &message, int writeMs) {
+LocalSend sendLocal(const QString &path, const QByteArray &message, int writeMs) {
     sockaddr_un address;
     if (!fill(address, QFile::encodeName(path)))
         return LocalSend::NoServer;
@@ -156,7 +156,7 @@ LocalSend sendlocal(const QString &path, const QByteArray &message, int writeMs)
     if (descriptor < 0)
         return LocalSend::NoServer;
     if (::connect(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
-        closedescriptor(descriptor);
+        closeDescriptor(descriptor);
         return LocalSend::NoServer;
     }
     const QDeadlineTimer deadline(writeMs);
@@ -178,6 +178,6 @@ LocalSend sendlocal(const QString &path, const QByteArray &message, int writeMs)
         if (ready == 0 || (ready < 0 && errno != EINTR))
             break;
     }
-    closedescriptor(descriptor);
+    closeDescriptor(descriptor);
     return written == message.size() ? LocalSend::Sent : LocalSend::Failed;
 }

@@ -84,4 +84,4 @@ enum class LocalSend {
 
 // Connects to the server at `path` and writes `message`, waiting at most
 // `writeMs` for the peer to take it.
-LocalSend sendlocal(const QString &path, const QByteArray &message, int writeMs);
+LocalSend sendLocal(const QString &path, const QByteArray &message, int writeMs);

@@ -8,19 +8,19 @@
 
 #include <QGuiApplication>
 
-bool menucanopenalone() {
+bool menuCanOpenAlone() {
     return QGuiApplication::platformName() != QLatin1String("wayland");
 }
 
-void openmenu(TForm1 *form, QObject *sender) {
+void openMenu(TForm1 *form, QObject *sender) {
     // An open box takes all input; a menu beside it could not be used.
-    if (raisemodalbox())
+    if (raiseModalBox())
         return;
-    if (menucanopenalone()) {
+    if (menuCanOpenAlone()) {
         form->tray->popUpMenuAtPointer();
         return;
     }
-    comeforward(form, sender);
+    comeForward(form, sender);
     if (form->isVisible())
         form->listbox->setFocus(Qt::ShortcutFocusReason);
 }

@@ -6,9 +6,9 @@ class TForm1;
 // Whether a menu of ours may open on its own at the pointer. Wayland places
 // a popup only beside a window of the program that has the focus, so there
 // the tray menu cannot come up by itself.
-bool menucanopenalone();
+bool menuCanOpenAlone();
 
 // What --menu asks of the running copy: the tray menu at the pointer, so a
 // desktop shortcut reaches the snippets; where menus cannot open alone, the
 // window comes forward with the list focused instead.
-void openmenu(TForm1 *form, QObject *sender);
+void openMenu(TForm1 *form, QObject *sender);

@@ -12,15 +12,15 @@ constexpr mode_t kPrivateMode = S_IRWXU;
 constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
 
 // Makes the folder, and any missing one above it, private to the user.
-bool makefolders(const QString &path) {
+bool makeFolders(const QString &path) {
     const QString parent = QFileInfo(path).path();
-    if (parent != path && !QFileInfo::exists(parent) && !makefolders(parent))
+    if (parent != path && !QFileInfo::exists(parent) && !makeFolders(parent))
         return false;
     return ::mkdir(QFile::encodeName(path).constData(), kPrivateMode) == 0 || errno == EEXIST;
 }
 } // namespace
 
-FolderVerdict judgefolder(const FolderFacts &facts, uid_t user) {
+FolderVerdict judgeFolder(const FolderFacts &facts, uid_t user) {
     if (!facts.exists)
         return FolderVerdict::Missing;
     if (!facts.isFolder)
@@ -32,7 +32,7 @@ FolderVerdict judgefolder(const FolderFacts &facts, uid_t user) {
     return FolderVerdict::Private;
 }
 
-FolderFacts folderfacts(const QString &path) {
+FolderFacts folderFacts(const QString &path) {
     FolderFacts facts;
     struct stat info {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
@@ -46,23 +46,23 @@ FolderFacts folderfacts(const QString &path) {
 
 namespace {
 // Judged after mkdir, not before: whatever stands there now is what we use.
-bool madeprivate(const QString &path, uid_t user) {
+bool madePrivate(const QString &path, uid_t user) {
     if (::mkdir(QFile::encodeName(path).constData(), kPrivateMode) != 0 && errno != EEXIST)
         return false;
-    return judgefolder(folderfacts(path), user) == FolderVerdict::Private;
+    return judgeFolder(folderFacts(path), user) == FolderVerdict::Private;
 }
 } // namespace
 
-QString privatefolder() {
+QString privateFolder() {
     const uid_t user = ::geteuid();
 
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && judgefolder(folderfacts(runtime), user) == FolderVerdict::Private)
+    if (!runtime.isEmpty() && judgeFolder(folderFacts(runtime), user) == FolderVerdict::Private)
         return runtime;
 
     const QString fallback =
         QDir::tempPath() + QStringLiteral("/quillnest-") + QString::number(user);
-    if (madeprivate(fallback, user))
+    if (madePrivate(fallback, user))
         return fallback;
 
     // Another user may have taken the name under the shared temporary folder
@@ -72,8 +72,8 @@ QString privatefolder() {
     QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
     if (cache.isEmpty() || QDir::isRelativePath(cache))
         cache = QDir::homePath() + QStringLiteral("/.cache");
-    if (!QFileInfo::exists(cache) && !makefolders(cache))
+    if (!QFileInfo::exists(cache) && !makeFolders(cache))
         return QString();
     const QString inCache = cache + QStringLiteral("/quillnest");
-    return madeprivate(inCache, user) ? inCache : QString();
+    return madePrivate(inCache, user) ? inCache : QString();
 }

@@ -19,14 +19,14 @@ enum class FolderVerdict {
     OpenToOthers, // group or others may write, so they could replace our files
 };
 
-FolderVerdict judgefolder(const FolderFacts &facts, uid_t user);
+FolderVerdict judgeFolder(const FolderFacts &facts, uid_t user);
 
 // Reads the facts without following a final symbolic link.
-FolderFacts folderfacts(const QString &path);
+FolderFacts folderFacts(const QString &path);
 
 // The folder private to this user where the instance lock and its socket
 // live: $XDG_RUNTIME_DIR when it is private, else "quillnest-<uid>" under the
 // temporary folder, made with mode 0700 when missing; when another user has
 // planted that one, "quillnest" in the cache folder ($XDG_CACHE_HOME, else
 // ~/.cache), made the same way. Empty when none of them can be trusted.
-QString privatefolder();
+QString privateFolder();

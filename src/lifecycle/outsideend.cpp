@@ -8,7 +8,7 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 
-bool sessionmayend(TForm1 *form) {
+bool sessionMayEnd(TForm1 *form) {
     if (!form)
         return true;
     bool CanClose = false;
@@ -17,16 +17,16 @@ bool sessionmayend(TForm1 *form) {
     return CanClose;
 }
 
-void endonsignal(TForm1 *form) {
+void endOnSignal(TForm1 *form) {
     // While an error box shows (a failed exit save's, say), the window is
     // still inside the close that failed, and a close now would be dropped.
     // The user has asked to end: ask again once the box has closed.
     if (TForm1::errorBoxOpen()) {
-        TForm1::afterErrorBox([] { endonsignal(Form1); });
+        TForm1::afterErrorBox([] { endOnSignal(Form1); });
         return;
     }
     if (!form) {
-        endprogram(); // nothing is loaded yet, so nothing can be lost
+        endProgram(); // nothing is loaded yet, so nothing can be lost
         return;
     }
     TForm1::guard([form] { form->CloseProgram1Click(form); });
@@ -44,7 +44,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (watched == parent() && event->type() == QEvent::Quit && event->spontaneous()) {
-            endonsignal(Form1);
+            endOnSignal(Form1);
             return true;
         }
         return QObject::eventFilter(watched, event);
@@ -52,9 +52,9 @@ protected:
 };
 } // namespace
 
-void watchoutsideend(QGuiApplication *app) {
+void watchOutsideEnd(QGuiApplication *app) {
     QObject::connect(app, &QGuiApplication::commitDataRequest, app, [](QSessionManager &manager) {
-        if (sessionmayend(Form1))
+        if (sessionMayEnd(Form1))
             return;
         // Asking for interaction first is what lets a client refuse at all.
         if (manager.allowsInteraction())
@@ -65,5 +65,5 @@ void watchoutsideend(QGuiApplication *app) {
 
     auto *signals_ = new TerminationSignals(app);
     QObject::connect(signals_, &TerminationSignals::received, app,
-                     [](int /*signalNumber*/) { endonsignal(Form1); });
+                     [](int /*signalNumber*/) { endOnSignal(Form1); });
 }

@@ -7,12 +7,12 @@ class TForm1;
 // while "Save and Exit" has not been chosen the query refuses and hides the
 // window to the tray; once it has, the query saves the list, and a failed
 // save refuses too. Nothing here talks to a session manager.
-bool sessionmayend(TForm1 *form);
+bool sessionMayEnd(TForm1 *form);
 
 // What a termination signal does: the same as "Save and Exit".
-void endonsignal(TForm1 *form);
+void endOnSignal(TForm1 *form);
 
 // Wires the program's answers to requests to end it that come from outside:
 // the session manager's question at logout, its order to end, and
 // termination signals.
-void watchoutsideend(QGuiApplication *app);
+void watchOutsideEnd(QGuiApplication *app);

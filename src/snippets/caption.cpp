@@ -8,13 +8,13 @@ constexpr qsizetype kKeptWhenCut = 10;
 constexpr QLatin1StringView kEllipsis("...");
 } // namespace
 
-QString displayform(const QString &snippet) {
-    if (!longerthan(snippet, kWholeUpTo))
+QString displayForm(const QString &snippet) {
+    if (!longerThan(snippet, kWholeUpTo))
         return snippet;
-    return firstcharacters(snippet, kKeptWhenCut) + kEllipsis;
+    return firstCharacters(snippet, kKeptWhenCut) + kEllipsis;
 }
 
-QString menuitemtext(const QString &caption) {
+QString menuItemText(const QString &caption) {
     QString text = caption;
     text.replace(QLatin1Char('&'), QLatin1String("&&"));
     text.replace(QLatin1Char('\t'), QLatin1Char(' '));

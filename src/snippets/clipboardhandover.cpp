@@ -26,7 +26,7 @@ constexpr int kFirstInheritedFd = STDERR_FILENO + 1;
 // Puts the text into an anonymous memory file: the keeper reads it as its
 // standard input whenever it is ready, and no write of ours waits on it
 // the way a full pipe would.
-int textfile(const QByteArray &text) {
+int textFile(const QByteArray &text) {
     const int fd = memfd_create("quillnest-clipboard", MFD_CLOEXEC);
     if (fd < 0)
         return -1;
@@ -86,8 +86,8 @@ private:
     bool m_ready = false;
 };
 
-bool startkeeper(const QByteArray &text) {
-    const int fd = textfile(text);
+bool startKeeper(const QByteArray &text) {
+    const int fd = textFile(text);
     if (fd < 0)
         return false;
     SpawnSettings settings;
@@ -109,11 +109,11 @@ bool startkeeper(const QByteArray &text) {
 }
 } // namespace
 
-bool keepclipboardafterexit() {
-    const std::optional<X11ClipboardOwners> owners = x11clipboardowners();
+bool keepClipboardAfterExit() {
+    const std::optional<X11ClipboardOwners> owners = x11ClipboardOwners();
     if (!owners || !owners->ours || owners->manager)
         return false;
     // Ours, so this reads what we put there, not another program's data.
     const QMimeData *data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    return startkeeper((data != nullptr ? data->text() : QString()).toUtf8());
+    return startKeeper((data != nullptr ? data->text() : QString()).toUtf8());
 }

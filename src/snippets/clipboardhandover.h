@@ -4,4 +4,4 @@
 // clipboard manager will take it over (Qt hands the text to one itself),
 // starts the clipboard keeper with the text, so that it stays pasteable.
 // Does not wait for the keeper; returns whether one was started.
-bool keepclipboardafterexit();
+bool keepClipboardAfterExit();

@@ -11,11 +11,11 @@ constexpr int kKeeperArgc = 2;
 constexpr int kUnreadableText = 1;
 } // namespace
 
-bool isclipboardkeeper(int argc, char **argv) {
+bool isClipboardKeeper(int argc, char **argv) {
     return argc == kKeeperArgc && std::strcmp(argv[1], kClipboardKeeperArgument) == 0;
 }
 
-int runclipboardkeeper(int &argc, char **argv) {
+int runClipboardKeeper(int &argc, char **argv) {
     QFile input;
     if (!input.open(STDIN_FILENO, QIODevice::ReadOnly))
         return kUnreadableText;

@@ -9,8 +9,8 @@
 inline constexpr char kClipboardKeeperArgument[] = "--quillnest-keep-clipboard";
 
 // Whether this process was started as the keeper.
-bool isclipboardkeeper(int argc, char **argv);
+bool isClipboardKeeper(int argc, char **argv);
 
 // The keeper's whole life: reads the text from standard input, owns the
 // clipboard with it, and returns once another program has taken it.
-int runclipboardkeeper(int &argc, char **argv);
+int runClipboardKeeper(int &argc, char **argv);

@@ -9,20 +9,20 @@ constexpr QChar kLineSeparator(u'\u2028');
 constexpr QChar kParagraphSeparator(u'\u2029');
 constexpr QChar kBlank(u' ');
 
-bool islinebreak(QChar c) {
+bool isLineBreak(QChar c) {
     return c == kCarriageReturn || c == kLineFeed || c == kLineSeparator ||
            c == kParagraphSeparator;
 }
 } // namespace
 
-QString onelinetext(QStringView text) {
-    if (std::none_of(text.begin(), text.end(), islinebreak))
+QString oneLineText(QStringView text) {
+    if (std::none_of(text.begin(), text.end(), isLineBreak))
         return text.toString();
     QString line;
     line.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (!islinebreak(c)) {
+        if (!isLineBreak(c)) {
             line.append(c);
             continue;
         }

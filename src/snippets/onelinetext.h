@@ -7,4 +7,4 @@
 // break (CR, LF, CRLF, and the Unicode line and paragraph separators) becomes
 // one blank, so what the list shows, the clipboard gets and the file keeps
 // are the same text.
-QString onelinetext(QStringView text);
+QString oneLineText(QStringView text);

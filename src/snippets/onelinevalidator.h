@@ -3,7 +3,7 @@
 #include <QValidator>
 
 // Keeps the edit box to one line: text typed or pasted into it has each line
-// break turned into one blank as the box takes it (see onelinetext()).
+// break turned into one blank as the box takes it (see oneLineText()).
 class OneLineValidator : public QValidator {
     Q_OBJECT
 

@@ -23,13 +23,13 @@ const QLatin1StringView kRefusedText(" ");
 
 // The operations reach the tray submenu by its entry's position, as the
 // menu's layout is fixed.
-SubmenuEntry *traysubmenu(const QMenu *popup) {
+SubmenuEntry *traySubmenu(const QMenu *popup) {
     return qobject_cast<SubmenuEntry *>(popup->actions().value(kAddToClipboardPosition));
 }
 
 // Where there is a PRIMARY selection (X11), a copied snippet is also what a
 // middle click pastes. Nothing else here reads or changes it.
-void copytoclipboard(const QString &text) {
+void copyToClipboard(const QString &text) {
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setText(text, QClipboard::Clipboard);
     if (clipboard->supportsSelection())
@@ -41,7 +41,7 @@ void copytoclipboard(const QString &text) {
 // change. Asked of the selection, not of every line: after a removal each
 // line's cached row is stale, and asking each one would cost the square of
 // the list's length.
-int selectedposition(const QListWidget *list) {
+int selectedPosition(const QListWidget *list) {
     int position = -1;
     for (const QModelIndex &index : list->selectionModel()->selectedIndexes())
         position = std::max(position, index.row());
@@ -52,10 +52,10 @@ int selectedposition(const QListWidget *list) {
 qint32 submenucount = 0;
 
 void TForm1::listboxClick(QObject * /*Sender*/) {
-    const int position = selectedposition(listbox);
+    const int position = selectedPosition(listbox);
     if (position < 0)
         return;
-    copytoclipboard(listbox->item(position)->text());
+    copyToClipboard(listbox->item(position)->text());
 }
 
 void TForm1::addbuttonClick(QObject * /*Sender*/) {
@@ -67,7 +67,7 @@ void TForm1::addbuttonClick(QObject * /*Sender*/) {
 }
 
 void TForm1::removebuttonClick(QObject * /*Sender*/) {
-    qint32 position = selectedposition(listbox);
+    qint32 position = selectedPosition(listbox);
     if (position < 0)
         return; // nothing selected: nothing to remove, and no error to show
     delete listbox->takeItem(position);
@@ -101,10 +101,10 @@ void TForm1::appendsnippet(const QString &text) {
 void TForm1::clearsnippets() {
     const qint32 n = submenucount;
     listbox->clear();
-    if (n > 0 && n == traysubmenu(PopupMenu)->count()) {
+    if (n > 0 && n == traySubmenu(PopupMenu)->count()) {
         // All of them at once: one at a time would rewrite the captions
         // that move up at each step.
-        traysubmenu(PopupMenu)->clearSubentries();
+        traySubmenu(PopupMenu)->clearSubentries();
         submenucount -= n;
         return;
     }
@@ -113,23 +113,23 @@ void TForm1::clearsnippets() {
 }
 
 void TForm1::addtopopupmenu(QString &text) {
-    text = displayform(text);
-    traysubmenu(PopupMenu)->appendSubentry(menuitemtext(text));
+    text = displayForm(text);
+    traySubmenu(PopupMenu)->appendSubentry(menuItemText(text));
     ++submenucount;
 }
 
 void TForm1::removefrompopupmenu(qint32 &position) {
-    if (position < 0 || position >= traysubmenu(PopupMenu)->count())
+    if (position < 0 || position >= traySubmenu(PopupMenu)->count())
         throw AppError(QCoreApplication::translate("TForm1", "Menu index out of range"));
-    traysubmenu(PopupMenu)->removeSubentry(position);
+    traySubmenu(PopupMenu)->removeSubentry(position);
     --submenucount;
 }
 
 void TForm1::submenuclickhandler(QObject *Sender) {
     auto *item = qobject_cast<QAction *>(Sender);
-    const auto position = static_cast<int>(traysubmenu(PopupMenu)->positionOf(item));
+    const auto position = static_cast<int>(traySubmenu(PopupMenu)->positionOf(item));
     if (position < 0 || position >= listbox->count())
         throw AppError(
             QCoreApplication::translate("TForm1", "List index out of bounds (%1)").arg(position));
-    copytoclipboard(listbox->item(position)->text());
+    copyToClipboard(listbox->item(position)->text());
 }

@@ -21,7 +21,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         if (option->text.size() > SnippetListBox::kShownCharacters)
-            option->text = firstcharacters(option->text, SnippetListBox::kShownCharacters);
+            option->text = firstCharacters(option->text, SnippetListBox::kShownCharacters);
     }
 };
 } // namespace

@@ -19,7 +19,7 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name) {
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-xcb_window_t selectionowner(xcb_connection_t *connection, const char *selection) {
+xcb_window_t selectionOwner(xcb_connection_t *connection, const char *selection) {
     const xcb_atom_t name = atom(connection, selection);
     if (name == XCB_ATOM_NONE)
         return XCB_WINDOW_NONE;
@@ -29,7 +29,7 @@ xcb_window_t selectionowner(xcb_connection_t *connection, const char *selection)
 }
 } // namespace
 
-std::optional<X11ClipboardOwners> x11clipboardowners() {
+std::optional<X11ClipboardOwners> x11ClipboardOwners() {
     const auto *x11 =
         qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
@@ -44,7 +44,7 @@ std::optional<X11ClipboardOwners> x11clipboardowners() {
                    (setup->resource_id_base & ~setup->resource_id_mask);
     };
     X11ClipboardOwners owners;
-    owners.ours = isours(selectionowner(connection, "CLIPBOARD"));
-    owners.manager = selectionowner(connection, "CLIPBOARD_MANAGER") != XCB_WINDOW_NONE;
+    owners.ours = isours(selectionOwner(connection, "CLIPBOARD"));
+    owners.manager = selectionOwner(connection, "CLIPBOARD_MANAGER") != XCB_WINDOW_NONE;
     return owners;
 }

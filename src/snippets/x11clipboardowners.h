@@ -10,4 +10,4 @@ struct X11ClipboardOwners {
 };
 
 // Nothing when the program does not run on X11.
-std::optional<X11ClipboardOwners> x11clipboardowners();
+std::optional<X11ClipboardOwners> x11ClipboardOwners();

@@ -45,7 +45,7 @@ QString tooLarge() {
 }
 } // namespace
 
-QByteArray readfilebytes(const QString &fileName) {
+QByteArray readFileBytes(const QString &fileName) {
     const QByteArray native = QFile::encodeName(fileName);
     // Without blocking: opening a FIFO for reading would otherwise wait for
     // a writer for good. Only a regular file is read at all.

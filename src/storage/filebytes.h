@@ -8,4 +8,4 @@
 // cannot be read throws AppError "Unable to read <file>: <why>", so that
 // nothing is ever taken for empty that was not. Only a regular file of up to
 // 1 GB is read: a FIFO, a device or a larger file is such an error too.
-QByteArray readfilebytes(const QString &fileName);
+QByteArray readFileBytes(const QString &fileName);

@@ -29,24 +29,24 @@ constexpr char16_t kFirstNonAscii = 0x80;
 // plain lower-case ASCII already, and are used as they stand.
 QString folded(const QString &name) {
     const bool plain = std::all_of(name.cbegin(), name.cend(), [](QChar c) {
-        return c.unicode() < kFirstNonAscii && !isblankortab(c) && !(c >= u'A' && c <= u'Z');
+        return c.unicode() < kFirstNonAscii && !isBlankOrTab(c) && !(c >= u'A' && c <= u'Z');
     });
-    return plain ? name : trimblanks(name).toString().toCaseFolded();
+    return plain ? name : trimBlanks(name).toString().toCaseFolded();
 }
 
 // The key a line of a section names, or nothing for a comment or a blank
 // line. A line without '=' still names a key, one that has no value.
-std::optional<QStringView> keyof(QStringView line) {
-    const QStringView text = trimblanks(line);
+std::optional<QStringView> keyOf(QStringView line) {
+    const QStringView text = trimBlanks(line);
     if (text.isEmpty() || text.front() == kComment)
         return std::nullopt;
     const qsizetype equals = text.indexOf(kEquals);
-    return trimblanks(equals < 0 ? text : text.first(equals));
+    return trimBlanks(equals < 0 ? text : text.first(equals));
 }
 
 // False when the folder's entries may not have reached the disk. A file
 // system that cannot sync a folder (EINVAL) has nothing more to do.
-bool syncfolder(const QString &folder) {
+bool syncFolder(const QString &folder) {
     const int fd =
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -57,7 +57,7 @@ bool syncfolder(const QString &folder) {
 }
 
 // The first of several equal names is the one that counts.
-void addkey(QHash<QString, qsizetype> &index, const QString &name, qsizetype position) {
+void addKey(QHash<QString, qsizetype> &index, const QString &name, qsizetype position) {
     if (!index.contains(name))
         index.insert(name, position);
 }
@@ -65,12 +65,12 @@ void addkey(QHash<QString, qsizetype> &index, const QString &name, qsizetype pos
 
 IniFile::IniFile(QString fileName)
     : m_fileName(std::move(fileName)) {
-    parse(decodeprofiletext(readfilebytes(m_fileName)));
+    parse(decodeProfileText(readFileBytes(m_fileName)));
 }
 
 IniFile::IniFile(QString fileName, QByteArrayView content)
     : m_fileName(std::move(fileName)) {
-    parse(decodeprofiletext(content));
+    parse(decodeProfileText(content));
 }
 
 void IniFile::parse(const QString &text) {
@@ -94,12 +94,12 @@ void IniFile::parse(const QString &text) {
         line.text = text.sliced(pos, end - pos);
         pos = next;
 
-        const QStringView content = trimblanks(line.text);
+        const QStringView content = trimBlanks(line.text);
         if (content.startsWith(kSectionOpen)) {
             if (const qsizetype close = content.lastIndexOf(kSectionClose); close > 0) {
                 Section section;
                 section.hasHeader = true;
-                section.name = trimblanks(content.sliced(1, close - 1)).toString();
+                section.name = trimBlanks(content.sliced(1, close - 1)).toString();
                 section.header = std::move(line);
                 m_sections.append(std::move(section));
                 continue;
@@ -138,8 +138,8 @@ const QHash<QString, qsizetype> &IniFile::Section::keyIndex() const {
     if (!indexed) {
         keys.reserve(body.size());
         for (qsizetype i = 0; i < body.size(); ++i) {
-            if (const auto key = keyof(body.at(i).text))
-                addkey(keys, folded(key->toString()), i);
+            if (const auto key = keyOf(body.at(i).text))
+                addKey(keys, folded(key->toString()), i);
         }
         indexed = true;
     }
@@ -174,11 +174,11 @@ QString IniFile::ReadString(const QString &section, const QString &key, const QS
     const qsizetype equals = line->text.indexOf(kEquals);
     if (equals < 0)
         return def;
-    return profilevalue(QStringView(line->text).sliced(equals + 1));
+    return profileValue(QStringView(line->text).sliced(equals + 1));
 }
 
 qint32 IniFile::ReadInteger(const QString &section, const QString &key, qint32 def) const {
-    return profileinteger(ReadString(section, key, QString())).value_or(def);
+    return profileInteger(ReadString(section, key, QString())).value_or(def);
 }
 
 QStringList IniFile::ReadSection(const QString &section) const {
@@ -187,7 +187,7 @@ QStringList IniFile::ReadSection(const QString &section) const {
     if (s == m_sectionByName.cend())
         return names;
     for (const Line &line : m_sections.at(*s).body) {
-        if (const auto key = keyof(line.text))
+        if (const auto key = keyOf(line.text))
             names.append(key->toString());
     }
     return names;
@@ -203,7 +203,7 @@ void IniFile::EraseSection(const QString &section) {
 }
 
 void IniFile::WriteString(const QString &section, const QString &key, const QString &value) {
-    const QString text = profilevaluetext(value);
+    const QString text = profileValueText(value);
     const QString sectionName = folded(section);
     auto s = m_sectionByName.constFind(sectionName);
     if (s == m_sectionByName.cend()) {
@@ -224,7 +224,7 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
     const auto &keys = target.keyIndex();
     if (const auto k = keys.constFind(keyName); k != keys.cend()) {
         Line &line = target.body[*k];
-        line.text = keyof(line.text)->toString() + kEquals + text; // keeps the key's own spelling
+        line.text = keyOf(line.text)->toString() + kEquals + text; // keeps the key's own spelling
         return;
     }
     target.keys.insert(keyName, target.body.size());
@@ -290,6 +290,6 @@ void IniFile::commit() const {
     // The rename that put the file in place is an entry of the folder: until
     // the folder is synced, a power cut can bring back the old list, or no
     // file at all after a first save.
-    if (!syncfolder(QFileInfo(m_fileName).absolutePath()))
+    if (!syncFolder(QFileInfo(m_fileName).absolutePath()))
         fail();
 }

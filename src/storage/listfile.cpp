@@ -16,7 +16,7 @@ constexpr qint32 kEmptyList = -1;
 
 // The highest position up to `bound` that has a key of its own under
 // "text", or -1.
-qint32 lastkeyedposition(const IniFile &ini, qsizetype bound) {
+qint32 lastKeyedPosition(const IniFile &ini, qsizetype bound) {
     qint32 last = kEmptyList;
     for (const QString &key : ini.ReadSection(kTextSection)) {
         bool ok = false;
@@ -28,19 +28,19 @@ qint32 lastkeyedposition(const IniFile &ini, qsizetype bound) {
 }
 } // namespace
 
-QString listfilepath() {
+QString listFilePath() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return QDir(folder).filePath(kFileName);
 }
 
-QStringList readsnippets(const IniFile &ini) {
+QStringList readSnippets(const IniFile &ini) {
     qint32 last = ini.ReadInteger(kCountSection, kCountKey, kNoCount);
     // No save writes a count above the number of lines in its file. A large
     // count above it is damaged, and believing it could mean billions of
     // empty snippets: the list then ends at the last snippet the file holds,
     // and is never longer than the file has lines.
     if (last > std::max<qsizetype>(ini.lineCount(), kCountTakenAtItsWord))
-        last = lastkeyedposition(ini, ini.lineCount());
+        last = lastKeyedPosition(ini, ini.lineCount());
 
     QStringList snippets;
     if (last < 0)
@@ -51,7 +51,7 @@ QStringList readsnippets(const IniFile &ini) {
     return snippets;
 }
 
-void writesnippets(IniFile &ini, const QStringList &snippets) {
+void writeSnippets(IniFile &ini, const QStringList &snippets) {
     ini.EraseSection(kCountSection);
     ini.EraseSection(kTextSection);
     const auto last = static_cast<qint32>(snippets.size() - 1);

@@ -7,7 +7,7 @@ class IniFile;
 
 // Where the list file lives: Quillnest.ini in the user's configuration
 // folder ($XDG_CONFIG_HOME, else ~/.config).
-QString listfilepath();
+QString listFilePath();
 
 // A count up to this is taken at its word even where the file holds fewer
 // lines, as a hand-edited file may; a larger one past the file's end is
@@ -17,8 +17,8 @@ inline constexpr qint32 kCountTakenAtItsWord = 10'000;
 // The snippets a list file holds: "value" of "numlines" is the last position,
 // and each position's snippet is the key of that number under "text"; a
 // missing key is an empty snippet.
-QStringList readsnippets(const IniFile &ini);
+QStringList readSnippets(const IniFile &ini);
 
 // Replaces the list in the file: both sections are erased first, so keys
 // left from a longer list do not survive.
-void writesnippets(IniFile &ini, const QStringList &snippets);
+void writeSnippets(IniFile &ini, const QStringList &snippets);

@@ -18,7 +18,7 @@ constexpr std::array<char16_t, 32> kWindows1252High{
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString decodewindows1252(QByteArrayView bytes) {
+QString decodeWindows1252(QByteArrayView bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
     for (const char c : bytes) {
@@ -29,7 +29,7 @@ QString decodewindows1252(QByteArrayView bytes) {
     return text;
 }
 
-std::optional<QString> decodeutf8(QByteArrayView bytes) {
+std::optional<QString> decodeUtf8(QByteArrayView bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
@@ -43,7 +43,7 @@ constexpr quint64 kMaxHex = 0xFFFFFFFFu;
 constexpr quint64 kMaxPositive = 2147483647u;
 constexpr quint64 kMaxNegative = 2147483648u;
 
-int digitvalue(QChar c, int base) {
+int digitValue(QChar c, int base) {
     const char16_t u = c.unicode();
     int value = -1;
     if (u >= u'0' && u <= u'9')
@@ -56,11 +56,11 @@ int digitvalue(QChar c, int base) {
 }
 } // namespace
 
-QString decodeprofiletext(QByteArrayView bytes) {
+QString decodeProfileText(QByteArrayView bytes) {
     const QByteArrayView bom(kUtf8ByteOrderMark.data(), kUtf8ByteOrderMark.size());
     if (bytes.startsWith(bom))
         bytes = bytes.sliced(bom.size());
-    if (std::optional<QString> text = decodeutf8(bytes))
+    if (std::optional<QString> text = decodeUtf8(bytes))
         return *std::move(text);
     // One line pasted in from a Windows editor must not turn the rest of a
     // UTF-8 file into Windows-1252: each line is read in its own encoding.
@@ -70,36 +70,36 @@ QString decodeprofiletext(QByteArrayView bytes) {
     while (!bytes.isEmpty()) {
         const qsizetype lineFeed = bytes.indexOf(kLineFeed);
         const QByteArrayView line = lineFeed < 0 ? bytes : bytes.first(lineFeed + 1);
-        const std::optional<QString> utf8 = decodeutf8(line);
-        text += utf8 ? *utf8 : decodewindows1252(line);
+        const std::optional<QString> utf8 = decodeUtf8(line);
+        text += utf8 ? *utf8 : decodeWindows1252(line);
         bytes = bytes.sliced(line.size());
     }
     return text;
 }
 
-bool isblankortab(QChar c) {
+bool isBlankOrTab(QChar c) {
     return c == u' ' || c == u'\t';
 }
 
-QStringView trimblanks(QStringView text) {
+QStringView trimBlanks(QStringView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && isblankortab(text[begin]))
+    while (begin < end && isBlankOrTab(text[begin]))
         ++begin;
-    while (end > begin && isblankortab(text[end - 1]))
+    while (end > begin && isBlankOrTab(text[end - 1]))
         --end;
     return text.sliced(begin, end - begin);
 }
 
-QString profilevalue(QStringView raw) {
-    QStringView value = trimblanks(raw);
+QString profileValue(QStringView raw) {
+    QStringView value = trimBlanks(raw);
     if (value.size() >= 2 && value.front() == value.back() &&
         (value.front() == kDoubleQuote || value.front() == kSingleQuote))
         value = value.sliced(1, value.size() - 2);
     return value.toString();
 }
 
-QString profilevaluetext(const QString &value) {
+QString profileValueText(const QString &value) {
     QString line = value;
     if (line.contains(u'\n')) {
         line.replace(QLatin1StringView("\r\n"), QLatin1StringView(" "));
@@ -110,16 +110,16 @@ QString profilevaluetext(const QString &value) {
     // read as part of the line's end.
     const bool changes =
         !line.isEmpty() &&
-        (isblankortab(line.front()) || isblankortab(line.back()) || line.back() == u'\r' ||
+        (isBlankOrTab(line.front()) || isBlankOrTab(line.back()) || line.back() == u'\r' ||
          (line.size() >= 2 && line.front() == line.back() &&
           (line.front() == kDoubleQuote || line.front() == kSingleQuote)));
     return changes ? kDoubleQuote + line + kDoubleQuote : line;
 }
 
-std::optional<qint32> profileinteger(QStringView text) {
+std::optional<qint32> profileInteger(QStringView text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && isblankortab(text[i]))
+    while (i < n && isBlankOrTab(text[i]))
         ++i;
     bool negative = false;
     if (i < n && (text[i] == u'+' || text[i] == u'-')) {
@@ -141,7 +141,7 @@ std::optional<qint32> profileinteger(QStringView text) {
     const quint64 limit = base == kHexBase ? kMaxHex : (negative ? kMaxNegative : kMaxPositive);
     quint64 magnitude = 0;
     for (; i < n; ++i) {
-        const int digit = digitvalue(text[i], base);
+        const int digit = digitValue(text[i], base);
         if (digit < 0)
             return std::nullopt;
         magnitude = magnitude * static_cast<quint64>(base) + static_cast<quint64>(digit);

@@ -10,25 +10,25 @@
 // list files written there, or by hand in a text editor, read the same here.
 
 // Blanks and tabs are the white space of the profile rules; nothing else is.
-bool isblankortab(QChar c);
+bool isBlankOrTab(QChar c);
 // The text without blanks and tabs at either end.
-QStringView trimblanks(QStringView text);
+QStringView trimBlanks(QStringView text);
 
 // The file's text: UTF-8 (a byte-order mark at the start is dropped), except
 // that a line whose bytes are not valid UTF-8 is read as Windows-1252.
-QString decodeprofiletext(QByteArrayView bytes);
+QString decodeProfileText(QByteArrayView bytes);
 
 // A value as read: blanks and tabs at both ends go, then one pair of equal
 // quote characters (' or ") around what is left, if it has at least two characters.
-QString profilevalue(QStringView raw);
+QString profileValue(QStringView raw);
 
-// The text to write so that profilevalue() gives `value` back. A value the
+// The text to write so that profileValue() gives `value` back. A value the
 // reading rules would change is put inside one added pair of double quotes.
 // A value is one line of the file, so a line break in it is written as a blank.
 // A lone carriage return is not a line break and is kept.
-QString profilevaluetext(const QString &value);
+QString profileValueText(const QString &value);
 
 // An integer as the profile functions read it: leading blanks, a sign, then
 // decimal digits, or hexadecimal digits after '$' or "0x". Anything else,
 // and a number that does not fit in 32 bits, gives no value.
-std::optional<qint32> profileinteger(QStringView text);
+std::optional<qint32> profileInteger(QStringView text);

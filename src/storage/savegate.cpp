@@ -11,11 +11,11 @@ namespace {
 bool g_lastLoadRead = true;
 } // namespace
 
-void notelistfileload(bool read) {
+void noteListFileLoad(bool read) {
     g_lastLoadRead = read;
 }
 
-void checklistfilesave(const QString &fileName) {
+void checkListFileSave(const QString &fileName) {
     if (g_lastLoadRead)
         return;
     // Once the unread file is gone (moved away by the user), nothing unseen

@@ -8,8 +8,8 @@
 // replace that file.
 
 // Tells the gate how the last load ended.
-void notelistfileload(bool read);
+void noteListFileLoad(bool read);
 
 // Throws AppError "Unable to write to <file>: ..." while the last load could
 // not read the file and a file still stands at that path.
-void checklistfilesave(const QString &fileName);
+void checkListFileSave(const QString &fileName);

@@ -9,12 +9,12 @@
 #include "tray/minimizeevent.h"
 
 void TForm1::LoadList1Click(QObject * /*Sender*/) {
-    setminimizeevent(this, &TForm1::minimize1);
+    setMinimizeEvent(this, &TForm1::minimize1);
     // Read before the list is emptied: a file that cannot be read leaves
     // the list on screen as it was, and no save may replace the file.
-    notelistfileload(false);
-    const QStringList snippets = readsnippets(IniFile(listfilepath()));
-    notelistfileload(true);
+    noteListFileLoad(false);
+    const QStringList snippets = readSnippets(IniFile(listFilePath()));
+    noteListFileLoad(true);
     clearsnippets();
     const SnippetListBox::Batch batch(listbox);
     for (const QString &snippet : snippets)
@@ -26,9 +26,9 @@ void TForm1::SaveList1Click(QObject * /*Sender*/) {
     snippets.reserve(listbox->count());
     for (int i = 0; i < listbox->count(); ++i)
         snippets.append(listbox->item(i)->text());
-    const QString fileName = listfilepath();
-    checklistfilesave(fileName);
+    const QString fileName = listFilePath();
+    checkListFileSave(fileName);
     IniFile ini(fileName);
-    writesnippets(ini, snippets);
+    writeSnippets(ini, snippets);
     ini.commit();
 }

@@ -53,14 +53,14 @@ MinimizeWatcher *watcherOf(TForm1 *form) {
 }
 } // namespace
 
-void setminimizeevent(TForm1 *form, MinimizeHandler handler) {
+void setMinimizeEvent(TForm1 *form, MinimizeHandler handler) {
     auto *watcher = watcherOf(form);
     if (!watcher)
         watcher = new MinimizeWatcher(form);
     watcher->handler = handler;
 }
 
-void minimizewithoutevent(TForm1 *form) {
+void minimizeWithoutEvent(TForm1 *form) {
     // The widget reports its new state from inside showMinimized(), so the
     // flag covers exactly this request. Where the platform cannot keep a
     // window minimized (Wayland has no minimized state to report back), the

@@ -10,8 +10,8 @@ class TForm1;
 using MinimizeHandler = void (TForm1::*)(QObject *Sender);
 
 // Sets the handler; setting it again, or setting the same one, leaves one hook.
-void setminimizeevent(TForm1 *form, MinimizeHandler handler);
+void setMinimizeEvent(TForm1 *form, MinimizeHandler handler);
 
 // Minimizes the main window as the program's own act: the handler does not
 // run for it.
-void minimizewithoutevent(TForm1 *form);
+void minimizeWithoutEvent(TForm1 *form);

@@ -13,7 +13,7 @@ void TForm1::FormCloseQuery(QObject * /*Sender*/, bool &CanClose) {
         SaveList1Click(this);
         // The main window's close ends the program; a failed save above has
         // already left by its error, so the program goes on.
-        endprogram();
+        endProgram();
         return;
     }
     CanClose = false;
@@ -24,7 +24,7 @@ void TForm1::minimizebuttonClick() {
     if (!TrayIcon::notificationAreaPresent()) {
         // With nowhere to show the icon, hiding would leave the user no way
         // back: keep the window on the taskbar instead.
-        minimizewithoutevent(this);
+        minimizeWithoutEvent(this);
         return;
     }
     tray->setActive(true);

@@ -55,7 +55,7 @@ void TrayIcon::setActive(bool active) {
     prepareMenus();
     ensurePlatformIcon();
     m_icon->setIcon(Icon);
-    m_icon->setToolTip(firstcharacters(ToolTip, kToolTipLength));
+    m_icon->setToolTip(firstCharacters(ToolTip, kToolTipLength));
     // A desktop that draws the menu itself (StatusNotifierItem) needs it
     // handed over; on an XEmbed tray Qt opens it on a right click.
     m_icon->setContextMenu(PopupMenu);

@@ -20,20 +20,20 @@ void check(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArrayView bytes(data, qsizetype(size));
     IniFile ini(QString(), bytes);
-    QStringList snippets = readsnippets(ini);
+    QStringList snippets = readSnippets(ini);
     // Memory stays bounded by the file, or by a count a person could keep,
     // whatever the count says.
     check(snippets.size() <= std::max<qsizetype>(ini.lineCount(), kCountTakenAtItsWord) + 1);
 
     // The input itself, as one snippet that no line break can split.
-    QString awkward = decodeprofiletext(bytes);
+    QString awkward = decodeProfileText(bytes);
     awkward.replace(u'\r', u' ').replace(u'\n', u' ');
     snippets.append(awkward);
-    writesnippets(ini, snippets);
+    writeSnippets(ini, snippets);
     const QByteArray saved = ini.content();
 
     const IniFile reread(QString(), saved);
-    check(readsnippets(reread) == snippets);
+    check(readSnippets(reread) == snippets);
     // Once saved, a file reads and writes back byte for byte.
     const QByteArray again = reread.content();
     check(IniFile(QString(), again).content() == again);

@@ -62,7 +62,7 @@ struct FormFixture {
         for (qsizetype i = 0; i < entries.size(); ++i) {
             const qsizetype position = menu->positionOf(entries.at(i));
             if (position != menu->offset() + i || position >= texts.size() ||
-                entries.at(i)->text() != menuitemtext(displayform(texts.at(position))))
+                entries.at(i)->text() != menuItemText(displayForm(texts.at(position))))
                 return false;
         }
         return true;
@@ -82,15 +82,15 @@ struct FormFixture {
     static QString clipboard() { return QGuiApplication::clipboard()->text(); }
 
     static void writeListFile(const QByteArray &content) {
-        const QString path = listfilepath();
+        const QString path = listFilePath();
         QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(content), content.size());
     }
     static QByteArray readListFile() {
-        QFile file(listfilepath());
+        QFile file(listFilePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    static void removeListFile() { QFile::remove(listfilepath()); }
+    static void removeListFile() { QFile::remove(listFilePath()); }
 };

@@ -35,13 +35,13 @@ void say(const QString &line) {
 
 int main(int argc, char **argv) {
     Application app(argc, argv);
-    watchoutsideend(&app); // as the program does: signals end it as "Save and Exit"
+    watchOutsideEnd(&app); // as the program does: signals end it as "Save and Exit"
     bool ended = false;
     const Application::ErrorPresenter::Override printed(
         Application::errorPresenter(), [](const QString & /*title*/, const QString &text) {
             say(QStringLiteral("error: ") + text);
         });
-    const ProgramEnder::Override recorded(programender(), [&ended] {
+    const ProgramEnder::Override recorded(programEnder(), [&ended] {
         ended = true;
         say(QStringLiteral("ended"));
     });
@@ -67,7 +67,7 @@ int main(int argc, char **argv) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         } else if (step.startsWith(QStringLiteral("chmod:"))) {
             const mode_t mode = step.mid(6).toUInt(nullptr, 8);
-            if (::chmod(QFile::encodeName(listfilepath()).constData(), mode) != 0)
+            if (::chmod(QFile::encodeName(listFilePath()).constData(), mode) != 0)
                 return 3;
         } else {
             return 2;

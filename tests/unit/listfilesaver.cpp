@@ -13,8 +13,8 @@ int main(int argc, char **argv) {
     const QStringList lists[] = {QStringList(count, QStringLiteral("old snippet, long enough")),
                                  QStringList(count + 1, QStringLiteral("new snippet"))};
     for (unsigned turn = 0;; ++turn) {
-        IniFile ini(listfilepath());
-        writesnippets(ini, lists[turn % 2]);
+        IniFile ini(listFilePath());
+        writeSnippets(ini, lists[turn % 2]);
         ini.commit();
         std::puts("saved");
         std::fflush(stdout);

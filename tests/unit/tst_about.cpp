@@ -238,7 +238,7 @@ private Q_SLOTS:
             return path;
         };
         const SystemInfo info =
-            systeminformation(write("meminfo", meminfo), write("cpuinfo", cpuinfo));
+            systemInformation(write("meminfo", meminfo), write("cpuinfo", cpuinfo));
 
         QVERIFY2(info.memory.startsWith(QLatin1String("Memory available: ")),
                  qPrintable(info.memory));
@@ -254,7 +254,7 @@ private Q_SLOTS:
     }
 
     void realSystemInformationIsReadable() {
-        const SystemInfo info = systeminformation();
+        const SystemInfo info = systemInformation();
         QVERIFY2(!info.memory.endsWith(QLatin1String("unknown")), qPrintable(info.memory));
         QVERIFY(!info.platform.isEmpty());
     }
@@ -262,7 +262,7 @@ private Q_SLOTS:
     void explodeTravelsThenGrows() {
         const QPoint pointer(40, 700);
         const QRect target(500, 300, 320, 240);
-        const QList<QRect> frames = explodeframes(pointer, target);
+        const QList<QRect> frames = explodeFrames(pointer, target);
         QVERIFY(frames.size() >= 4);
         QCOMPARE(frames.first().center(), pointer);
         QVERIFY(frames.first().width() < target.width() / 4);

@@ -154,8 +154,8 @@ private Q_SLOTS:
         QFETCH(QColor, background);
         QFETCH(bool, navyKept);
         const QColor navy(0x00, 0x00, 0x80);
-        const QColor shown = readablelinkcolour(navy, background);
-        QVERIFY2(contrastratio(shown, background) >= kReadableContrast,
+        const QColor shown = readableLinkColour(navy, background);
+        QVERIFY2(contrastRatio(shown, background) >= kReadableContrast,
                  qPrintable(shown.name() + " on " + background.name()));
         QCOMPARE(shown == navy, navyKept);
         // Still a blue.

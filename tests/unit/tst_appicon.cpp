@@ -13,8 +13,8 @@ private Q_SLOTS:
     // Qt reads itself, and guessing the format would load every image-format
     // plugin at start.
     void iconsLoadNoImagePlugin() {
-        QVERIFY(!windowicon().pixmap(QSize(32, 32)).isNull());
-        QVERIFY(!applicationicon().pixmap(QSize(22, 22)).isNull());
+        QVERIFY(!appWindowIcon().pixmap(QSize(32, 32)).isNull());
+        QVERIFY(!applicationIcon().pixmap(QSize(22, 22)).isNull());
         QFile maps(QStringLiteral("/proc/self/maps"));
         QVERIFY(maps.open(QIODevice::ReadOnly));
         const QByteArray mapped = maps.readAll();
@@ -22,7 +22,7 @@ private Q_SLOTS:
     }
 
     void windowIconIsTheOnePicture() {
-        QCOMPARE(windowicon().availableSizes(), QList<QSize>{QSize(32, 32)});
+        QCOMPARE(appWindowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
     }
 
     // A tray on a scaled screen asks for more pixels; it must get a rendering
@@ -38,7 +38,7 @@ private Q_SLOTS:
     void largerSizesComeFromTheirOwnRendering() {
         QFETCH(int, asked);
         QFETCH(int, rendering);
-        const QImage got = applicationicon().pixmap(QSize(asked, asked)).toImage();
+        const QImage got = applicationIcon().pixmap(QSize(asked, asked)).toImage();
         QCOMPARE(got.size(), QSize(asked, asked));
         // Compared as a pixmap holds them: premultiplied.
         QImage expected = QImage(QStringLiteral(":/icons/quillnest-%1.png").arg(rendering))

@@ -9,7 +9,7 @@ class TestAutostart : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { QFile::remove(autostartpath()); }
+    void cleanup() { QFile::remove(autostartPath()); }
 
     // Exec must run the program's file however its path is spelt.
     void execQuoting_data() {
@@ -33,49 +33,49 @@ private Q_SLOTS:
     void execQuoting() {
         QFETCH(QString, program);
         QFETCH(QString, exec);
-        QCOMPARE(desktopexec(program), exec);
+        QCOMPARE(desktopExec(program), exec);
     }
 
     void onWritesOffRemoves() {
-        const QString path = autostartpath();
+        const QString path = autostartPath();
         QVERIFY(path.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + "/autostart/"));
         QVERIFY(!QFileInfo::exists(path));
 
-        AutostartOutcome outcome = setautostart(true, QStringLiteral("/usr/bin/quillnest"));
+        AutostartOutcome outcome = setAutostart(true, QStringLiteral("/usr/bin/quillnest"));
         QVERIFY2(outcome.done, qPrintable(outcome.report));
         QVERIFY(outcome.report.contains(path));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray entry = file.readAll();
         file.close();
-        QCOMPARE(entry, autostartentry(QStringLiteral("/usr/bin/quillnest")));
+        QCOMPARE(entry, autostartEntry(QStringLiteral("/usr/bin/quillnest")));
         QVERIFY(entry.contains("\nExec=/usr/bin/quillnest\n"));
         QVERIFY(entry.contains("\nX-GNOME-Autostart-Delay="));
 
         // Again: the entry is replaced, not doubled.
-        QVERIFY(setautostart(true, QStringLiteral("/opt/quillnest")).done);
+        QVERIFY(setAutostart(true, QStringLiteral("/opt/quillnest")).done);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), autostartentry(QStringLiteral("/opt/quillnest")));
+        QCOMPARE(file.readAll(), autostartEntry(QStringLiteral("/opt/quillnest")));
         file.close();
 
-        outcome = setautostart(false, QString());
+        outcome = setAutostart(false, QString());
         QVERIFY(outcome.done);
         QVERIFY(outcome.report.contains(QLatin1String("no longer")));
         QVERIFY(!QFileInfo::exists(path));
         // Off when already off is no error, and says so.
-        outcome = setautostart(false, QString());
+        outcome = setAutostart(false, QString());
         QVERIFY(outcome.done);
         QVERIFY(outcome.report.contains(QLatin1String("was not set")));
     }
 
     // A file where the folder should be: the failure is reported, not hidden.
     void unwritableFolderFails() {
-        const QString folder = QFileInfo(autostartpath()).path();
+        const QString folder = QFileInfo(autostartPath()).path();
         QVERIFY(!QFileInfo::exists(folder) || QDir(folder).removeRecursively());
         QFile blocker(folder);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        const AutostartOutcome outcome = setautostart(true, QStringLiteral("/usr/bin/quillnest"));
+        const AutostartOutcome outcome = setAutostart(true, QStringLiteral("/usr/bin/quillnest"));
         QFile::remove(folder);
         QVERIFY(!outcome.done);
         QVERIFY(outcome.report.startsWith(QLatin1String("Cannot")));

@@ -5,7 +5,7 @@ class TestCaption : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void displayform_data() {
+    void displayForm_data() {
         QTest::addColumn<QString>("snippet");
         QTest::addColumn<QString>("shown");
 
@@ -29,13 +29,13 @@ private Q_SLOTS:
         QTest::newRow("pair straddles the cut") << QString(9, QLatin1Char('a')) + emoji + "bcd"
                                                 << QString(9, QLatin1Char('a')) + emoji + "...";
     }
-    void displayform() {
+    void displayForm() {
         QFETCH(QString, snippet);
         QFETCH(QString, shown);
-        QCOMPARE(::displayform(snippet), shown);
+        QCOMPARE(::displayForm(snippet), shown);
     }
 
-    void menuitemtext_data() {
+    void menuItemText_data() {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("text");
         QTest::newRow("plain") << "abc"
@@ -45,10 +45,10 @@ private Q_SLOTS:
         QTest::newRow("tab opens no shortcut column") << "a\tb"
                                                       << "a b";
     }
-    void menuitemtext() {
+    void menuItemText() {
         QFETCH(QString, caption);
         QFETCH(QString, text);
-        QCOMPARE(::menuitemtext(caption), text);
+        QCOMPARE(::menuItemText(caption), text);
     }
 };
 

@@ -96,7 +96,7 @@ private Q_SLOTS:
             f.form->minimizebuttonClick();
             QVERIFY(f.form->isHidden());
         }
-        QDialog box(nullptr, modalboxflags());
+        QDialog box(nullptr, modalBoxFlags());
         box.setWindowModality(Qt::ApplicationModal);
         box.open();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
@@ -147,7 +147,7 @@ private Q_SLOTS:
 
     // With a box open the menu would be of no use: the box comes up instead.
     void menuGivesWayToAModalBox() {
-        QDialog box(nullptr, modalboxflags());
+        QDialog box(nullptr, modalBoxFlags());
         box.setWindowModality(Qt::ApplicationModal);
         box.open();
         QVERIFY(QTest::qWaitForWindowExposed(&box));

@@ -75,7 +75,7 @@ private Q_SLOTS:
         QFETCH(bool, autostart);
         QFETCH(QString, error);
 
-        const CommandLine line = parsecommandline(arguments);
+        const CommandLine line = parseCommandLine(arguments);
         QCOMPARE(line.command, command);
         QCOMPARE(line.autostart, autostart);
         if (error.isEmpty())
@@ -88,12 +88,12 @@ private Q_SLOTS:
     // The keeper's internal argument stays out of the usage; every command
     // the parser knows is in it.
     void usageListsTheCommands() {
-        const QString usage = usagetext(QStringLiteral("quillnest"));
+        const QString usage = usageText(QStringLiteral("quillnest"));
         QVERIFY(usage.startsWith(QLatin1String("Usage: quillnest")));
         for (const char *option : {"--show", "--menu", "--autostart on|off", "--help", "--version"})
             QVERIFY2(usage.contains(QLatin1String(option)), option);
         QVERIFY(!usage.contains(QLatin1String("keep-clipboard")));
-        QCOMPARE(versiontext(), QStringLiteral("Quillnest 1.0\n"));
+        QCOMPARE(versionText(), QStringLiteral("Quillnest 1.0\n"));
     }
 };
 

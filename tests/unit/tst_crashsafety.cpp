@@ -30,8 +30,8 @@ private Q_SLOTS:
         const QStringList oldList(kSnippets, QStringLiteral("old snippet, long enough"));
         const QStringList newList(kSnippets + 1, QStringLiteral("new snippet"));
         {
-            IniFile ini(listfilepath());
-            writesnippets(ini, oldList);
+            IniFile ini(listFilePath());
+            writeSnippets(ini, oldList);
             ini.commit();
         }
 
@@ -47,7 +47,7 @@ private Q_SLOTS:
             saver.kill();
             QVERIFY(saver.waitForFinished());
 
-            const QStringList loaded = readsnippets(IniFile(listfilepath()));
+            const QStringList loaded = readSnippets(IniFile(listFilePath()));
             QVERIFY2(loaded == oldList || loaded == newList,
                      qPrintable(QStringLiteral("try %1 (seed %2): %3 snippets loaded")
                                     .arg(tries)

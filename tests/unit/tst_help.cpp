@@ -100,34 +100,34 @@ private Q_SLOTS:
         QTest::newRow("getting started")
             << ""
             << ""
-            << "gettingstartedradio" << helptopictext(HelpTopic::GettingStarted);
+            << "gettingstartedradio" << helpTopicText(HelpTopic::GettingStarted);
         QTest::newRow("add to list") << ""
                                      << ""
-                                     << "addtolistradio" << helptopictext(HelpTopic::AddToList);
+                                     << "addtolistradio" << helpTopicText(HelpTopic::AddToList);
         QTest::newRow("remove selected")
             << ""
             << ""
-            << "removeselectedradio" << helptopictext(HelpTopic::RemoveSelected);
+            << "removeselectedradio" << helpTopicText(HelpTopic::RemoveSelected);
         QTest::newRow("minimize to tray")
             << ""
             << ""
-            << "minimizeradio" << helptopictext(HelpTopic::MinimizeToTray);
+            << "minimizeradio" << helpTopicText(HelpTopic::MinimizeToTray);
         QTest::newRow("another topic replaces, never appends")
             << "addtolistradio"
             << ""
-            << "gettingstartedradio" << helptopictext(HelpTopic::GettingStarted);
+            << "gettingstartedradio" << helpTopicText(HelpTopic::GettingStarted);
         QTest::newRow("long text replaced by a short one")
             << "gettingstartedradio"
             << ""
-            << "removeselectedradio" << helptopictext(HelpTopic::RemoveSelected);
+            << "removeselectedradio" << helpTopicText(HelpTopic::RemoveSelected);
         QTest::newRow("typed text lost to another topic")
             << "removeselectedradio"
             << "my own notes"
-            << "addtolistradio" << helptopictext(HelpTopic::AddToList);
+            << "addtolistradio" << helpTopicText(HelpTopic::AddToList);
         QTest::newRow("topic chosen already keeps typed text")
             << "minimizeradio"
             << " my own notes"
-            << "minimizeradio" << helptopictext(HelpTopic::MinimizeToTray) + " my own notes";
+            << "minimizeradio" << helpTopicText(HelpTopic::MinimizeToTray) + " my own notes";
     }
     void topics() {
         QFETCH(QString, first);
@@ -158,7 +158,7 @@ private Q_SLOTS:
         QSet<QString> texts;
         for (const HelpTopic topic : {HelpTopic::GettingStarted, HelpTopic::AddToList,
                                       HelpTopic::RemoveSelected, HelpTopic::MinimizeToTray}) {
-            const QString text = helptopictext(topic);
+            const QString text = helpTopicText(topic);
             QVERIFY(text.contains(u'\n')); // a heading line, then the text
             QVERIFY(!text.contains(u'\r'));
             texts.insert(text);
@@ -170,12 +170,12 @@ private Q_SLOTS:
         showInstructions();
         QPlainTextEdit *edit = f.form->instructionsmemo;
         QTest::mouseClick(radio(QStringLiteral("addtolistradio")), Qt::LeftButton);
-        edit->appendPlainText(helptopictext(
+        edit->appendPlainText(helpTopicText(
             HelpTopic::GettingStarted)); // the user scrolls far down in text of their own
         edit->moveCursor(QTextCursor::End);
         QVERIFY(edit->verticalScrollBar()->value() > 0);
         QTest::mouseClick(radio(QStringLiteral("gettingstartedradio")), Qt::LeftButton);
-        QCOMPARE(edit->toPlainText(), helptopictext(HelpTopic::GettingStarted));
+        QCOMPARE(edit->toPlainText(), helpTopicText(HelpTopic::GettingStarted));
         QCOMPARE(edit->verticalScrollBar()->value(), 0);
     }
 

@@ -39,7 +39,7 @@ private Q_SLOTS:
     void integer() {
         QFETCH(QString, text);
         QFETCH(int, value);
-        QCOMPARE(profileinteger(text).value_or(7), value);
+        QCOMPARE(profileInteger(text).value_or(7), value);
     }
 
     void quotedValueReadsBackAsWritten_data() {
@@ -50,7 +50,7 @@ private Q_SLOTS:
     }
     void quotedValueReadsBackAsWritten() {
         QFETCH(QString, value);
-        QCOMPARE(profilevalue(profilevaluetext(value)), value);
+        QCOMPARE(profileValue(profileValueText(value)), value);
     }
 
     void lineBreakCannotStartALine() {

@@ -52,7 +52,7 @@ private Q_SLOTS:
         QFETCH(QString, pathB);
         QFETCH(QString, displayB);
         QFETCH(bool, same);
-        QCOMPARE(instancekey(pathA, displayA) == instancekey(pathB, displayB), same);
+        QCOMPARE(instanceKey(pathA, displayA) == instanceKey(pathB, displayB), same);
     }
 
     // The key becomes a file name beside which the socket must fit in
@@ -73,11 +73,11 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, display);
         static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9._-]{1,70}$"));
-        const QString key = instancekey(path, display);
+        const QString key = instanceKey(path, display);
         QVERIFY2(safe.match(key).hasMatch(), qPrintable(key));
     }
 
-    void currentdisplay_data() {
+    void currentDisplay_data() {
         QTest::addColumn<QString>("platform");
         QTest::addColumn<QByteArray>("variable");
         QTest::addColumn<QByteArray>("value");
@@ -102,22 +102,22 @@ private Q_SLOTS:
         QTest::newRow("headless") << "offscreen" << QByteArray("DISPLAY") << QByteArray(":7")
                                   << "offscreen";
     }
-    void currentdisplay() {
+    void currentDisplay() {
         QFETCH(QString, platform);
         QFETCH(QByteArray, variable);
         QFETCH(QByteArray, value);
         QFETCH(QString, display);
         const ScopedEnv set(variable.constData(), value);
-        QCOMPARE(::currentdisplay(platform), display);
+        QCOMPARE(::currentDisplay(platform), display);
     }
 
     // Copies of different versions meet on the socket: the bytes are a contract.
     void requestOnTheWire() {
-        QCOMPARE(encoderequest(InstanceRequest::ComeForward), QByteArray("\x01"
+        QCOMPARE(encodeRequest(InstanceRequest::ComeForward), QByteArray("\x01"
                                                                          "come-forward\n"));
-        QCOMPARE(decoderequest(encoderequest(InstanceRequest::ComeForward)),
+        QCOMPARE(decodeRequest(encodeRequest(InstanceRequest::ComeForward)),
                  std::optional(InstanceRequest::ComeForward));
-        QCOMPARE(encoderequest(InstanceRequest::OpenMenu, "abc_TIME42"),
+        QCOMPARE(encodeRequest(InstanceRequest::OpenMenu, "abc_TIME42"),
                  QByteArray("\x01"
                             "open-menu abc_TIME42\n"));
     }
@@ -142,7 +142,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, arrives);
         for (const InstanceRequest request :
              {InstanceRequest::ComeForward, InstanceRequest::OpenMenu}) {
-            const auto message = decodemessage(encoderequest(request, token));
+            const auto message = decodeMessage(encodeRequest(request, token));
             QVERIFY(message);
             QCOMPARE(message->request, request);
             QCOMPARE(message->token, arrives);
@@ -174,7 +174,7 @@ private Q_SLOTS:
     }
     void foreignMessagesAreRefused() {
         QFETCH(QByteArray, message);
-        QCOMPARE(decoderequest(message), std::nullopt);
+        QCOMPARE(decodeRequest(message), std::nullopt);
     }
 };
 

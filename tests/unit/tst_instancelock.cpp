@@ -232,13 +232,13 @@ private Q_SLOTS:
     // The program's own socket, end to end, with no lock or guard around it.
     void localSocketCarriesAMessage() {
         const QString socketPath = folder->filePath(QStringLiteral("direct.sock"));
-        const QByteArray message = encoderequest(InstanceRequest::OpenMenu, "token");
-        QCOMPARE(sendlocal(socketPath, message, kStartMs), LocalSend::NoServer);
+        const QByteArray message = encodeRequest(InstanceRequest::OpenMenu, "token");
+        QCOMPARE(sendLocal(socketPath, message, kStartMs), LocalSend::NoServer);
         {
             LocalServer server;
             QVERIFY2(server.listen(socketPath), qPrintable(server.errorString()));
             QSignalSpy arrived(&server, &LocalServer::newConnection);
-            QCOMPARE(sendlocal(socketPath, message, kStartMs), LocalSend::Sent);
+            QCOMPARE(sendLocal(socketPath, message, kStartMs), LocalSend::Sent);
             QTRY_COMPARE(arrived.count(), 1);
             const std::unique_ptr<LocalConnection> connection(server.nextPendingConnection());
             QVERIFY(connection);
@@ -252,7 +252,7 @@ private Q_SLOTS:
             QTRY_COMPARE(connection->socketDescriptor(), -1);
         }
         QVERIFY(!QFileInfo::exists(socketPath));
-        QCOMPARE(sendlocal(socketPath, message, kStartMs), LocalSend::NoServer);
+        QCOMPARE(sendLocal(socketPath, message, kStartMs), LocalSend::NoServer);
     }
 
     // What reaches the socket is not always a copy of ours.
@@ -262,7 +262,7 @@ private Q_SLOTS:
         guard.serve(lock.server());
         QSignalSpy answered(&guard, &InstanceGuard::answered);
 
-        const QByteArray request = encoderequest(InstanceRequest::ComeForward);
+        const QByteArray request = encodeRequest(InstanceRequest::ComeForward);
         const QList<QList<QByteArray>> sends = {
             {"\x02" + request.mid(1)},         // another version
             {"garbage without an end"},        // cut off, then gone

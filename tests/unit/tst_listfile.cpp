@@ -264,12 +264,12 @@ private Q_SLOTS:
 
         QCOMPARE(errors.shown.size(), 1);
         QCOMPARE(errors.shown.at(0).second,
-                 QStringLiteral("Unable to write to %1.").arg(listfilepath()));
+                 QStringLiteral("Unable to write to %1.").arg(listFilePath()));
         QCOMPARE(f.lines(), inMemory);
         QVERIFY(f.inStep());
         if (blocker == Blocker::DiskFull) {
             QCOMPARE(FormFixture::readListFile(), old);
-            QCOMPARE(QDir(QFileInfo(listfilepath()).path()).entryList(QDir::Files),
+            QCOMPARE(QDir(QFileInfo(listFilePath()).path()).entryList(QDir::Files),
                      QStringList{"Quillnest.ini"}); // no half-written file left behind
         }
     }

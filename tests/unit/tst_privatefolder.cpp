@@ -23,7 +23,7 @@ FolderFacts folder(uid_t owner, mode_t mode) {
 }
 
 mode_t modeOf(const QString &path) {
-    return folderfacts(path).mode;
+    return folderFacts(path).mode;
 }
 } // namespace
 
@@ -36,7 +36,7 @@ class TestPrivateFolder : public QObject {
     QString fallback;
 
 private Q_SLOTS:
-    void judgefolder_data() {
+    void judgeFolder_data() {
         QTest::addColumn<FolderFacts>("facts");
         QTest::addColumn<FolderVerdict>("verdict");
         QTest::newRow("mine, 0700") << folder(kMe, 0700) << FolderVerdict::Private;
@@ -50,10 +50,10 @@ private Q_SLOTS:
         QTest::newRow("a file or link")
             << FolderFacts{true, false, kMe, 0700} << FolderVerdict::NotAFolder;
     }
-    void judgefolder() {
+    void judgeFolder() {
         QFETCH(FolderFacts, facts);
         QFETCH(FolderVerdict, verdict);
-        QCOMPARE(::judgefolder(facts, kMe), verdict);
+        QCOMPARE(::judgeFolder(facts, kMe), verdict);
     }
 
     void folderfactsDoNotFollowLinks() {
@@ -64,15 +64,15 @@ private Q_SLOTS:
         QVERIFY(::chmod(QFile::encodeName(target).constData(), 0700) == 0);
         QVERIFY(QFile::link(target, link));
 
-        const FolderFacts real = folderfacts(target);
+        const FolderFacts real = folderFacts(target);
         QVERIFY(real.exists && real.isFolder);
         QCOMPARE(real.owner, ::geteuid());
         QCOMPARE(real.mode, mode_t(0700));
 
-        const FolderFacts linked = folderfacts(link);
+        const FolderFacts linked = folderFacts(link);
         QVERIFY(linked.exists);
         QVERIFY(!linked.isFolder);
-        QVERIFY(!folderfacts(dir.filePath(QStringLiteral("none"))).exists);
+        QVERIFY(!folderFacts(dir.filePath(QStringLiteral("none"))).exists);
     }
 
     void init() {
@@ -91,7 +91,7 @@ private Q_SLOTS:
     void runtimeFolderWhenPrivate() {
         const ScopedEnv xdg("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         const ScopedEnv tmp("TMPDIR", QFile::encodeName(temp));
-        QCOMPARE(privatefolder(), runtime);
+        QCOMPARE(privateFolder(), runtime);
         QVERIFY(!QFileInfo::exists(fallback));
     }
 
@@ -113,11 +113,11 @@ private Q_SLOTS:
         const ScopedEnv xdg("XDG_RUNTIME_DIR", xdgValue);
         const ScopedEnv tmp("TMPDIR", QFile::encodeName(temp));
         const mode_t oldMask = ::umask(0); // the folder must not depend on the umask
-        const QString found = privatefolder();
+        const QString found = privateFolder();
         ::umask(oldMask);
         QCOMPARE(found, fallback);
         QCOMPARE(modeOf(fallback), mode_t(0700));
-        QCOMPARE(privatefolder(), fallback); // and found again as it stands
+        QCOMPARE(privateFolder(), fallback); // and found again as it stands
     }
 
     // Another user may plant the fallback folder before us; we must not use
@@ -148,7 +148,7 @@ private Q_SLOTS:
                                             QStringLiteral("mkdir"), QStringLiteral("-m"),
                                             QStringLiteral("0700"), fallback}),
                 0);
-            QCOMPARE(folderfacts(fallback).owner, kNobody);
+            QCOMPARE(folderFacts(fallback).owner, kNobody);
         } else if (plant == QLatin1String("link")) {
             QVERIFY(QFile::link(runtime, fallback));
         } else {
@@ -161,10 +161,10 @@ private Q_SLOTS:
         const ScopedEnv cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache));
         const QString inCache = cache + QStringLiteral("/quillnest");
 
-        QCOMPARE(privatefolder(), inCache);
+        QCOMPARE(privateFolder(), inCache);
         QCOMPARE(modeOf(inCache), mode_t(0700));
         QCOMPARE(modeOf(cache), mode_t(0700));
-        QCOMPARE(privatefolder(), inCache); // every copy meets there
+        QCOMPARE(privateFolder(), inCache); // every copy meets there
         QDir(scratch.filePath(QStringLiteral("cache"))).removeRecursively();
     }
 };

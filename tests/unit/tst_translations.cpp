@@ -47,7 +47,7 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, found);
         QFETCH(QString, cancel);
-        QCOMPARE(loadqttranslations(qApp, QLocale(locale)), found);
+        QCOMPARE(loadQtTranslations(qApp, QLocale(locale)), found);
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
         // The next row starts from Qt's English.
         for (QTranslator *t : qApp->findChildren<QTranslator *>()) {

@@ -81,7 +81,7 @@ class TestTray : public QObject {
             QCoreApplication::processEvents();
             break;
         case Request::SessionEnd:
-            return sessionmayend(f.form.get());
+            return sessionMayEnd(f.form.get());
         }
         return true;
     }
@@ -98,14 +98,14 @@ private Q_SLOTS:
         // watch the signals afresh, the way the program does.
         delete qApp->findChild<TerminationSignals *>();
         auto *watcher = new TerminationSignals(qApp);
-        connect(watcher, &TerminationSignals::received, qApp, [] { endonsignal(Form1); });
+        connect(watcher, &TerminationSignals::received, qApp, [] { endOnSignal(Form1); });
     }
 
     void init() {
         areaPresent = true;
         ends = 0;
         area.emplace(TrayIcon::areaProbe(), [this] { return areaPresent; });
-        ender.emplace(programender(), [this] { ++ends; });
+        ender.emplace(programEnder(), [this] { ++ends; });
         f.open();
     }
     void cleanup() {
