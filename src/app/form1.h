@@ -20,6 +20,7 @@ class QWidget;
 
 class AboutBox;
 class InstanceGuard;
+class LazyPage;
 class SnippetListBox;
 class SubmenuEntry;
 class TrayIcon;
@@ -116,11 +117,15 @@ private:
     // The form description, built in code in the order it lists components.
     void createMainPage();
     void createInstructionsPage();
+    void fillInstructionsPage();
+    void bindInstructionsPage();
     void createMainMenu();
     void createTrayMenu();
     void createComponents();
     void bindEvents();
     void placeAtCentre();
+
+    LazyPage *instructionspage = nullptr;
 };
 
 // The one main window, set as soon as its construction starts, before any

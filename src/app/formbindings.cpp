@@ -45,22 +45,6 @@ void TForm1::bindEvents() {
     bindClick(this, removebutton, &QAbstractButton::clicked, &TForm1::removebuttonClick);
     bindClick(this, Button1, &QAbstractButton::clicked, &TForm1::Button1Click);
 
-    // A radio button's click event fires when it becomes checked, not on a
-    // click that meets it checked already.
-    const std::pair<QAbstractButton *, ClickHandler> topics[] = {
-        {gettingstartedradio, &TForm1::gettingstartedradioClick},
-        {addtolistradio, &TForm1::addtolistradioClick},
-        {removeselectedradio, &TForm1::removeselectedradioClick},
-        {minimizeradio, &TForm1::minimizeradioClick},
-    };
-    for (const auto &topic : topics) {
-        QObject::connect(topic.first, &QAbstractButton::toggled, this,
-                         [this, radio = topic.first, handler = topic.second](bool on) {
-                             if (on)
-                                 Application::guard([&] { (this->*handler)(radio); });
-                         });
-    }
-
     const std::pair<QAction *, ClickHandler> commands[] = {
         {LoadList1, &TForm1::LoadList1Click},  {SaveList1, &TForm1::SaveList1Click},
         {Close1, &TForm1::CloseProgram1Click}, {Instructions1, &TForm1::Instructions1Click},
@@ -87,4 +71,23 @@ void TForm1::bindEvents() {
             minimizebuttonClick();
         });
     });
+}
+
+// The Instructions page's controls exist only once the page is built.
+void TForm1::bindInstructionsPage() {
+    // A radio button's click event fires when it becomes checked, not on a
+    // click that meets it checked already.
+    const std::pair<QAbstractButton *, ClickHandler> topics[] = {
+        {gettingstartedradio, &TForm1::gettingstartedradioClick},
+        {addtolistradio, &TForm1::addtolistradioClick},
+        {removeselectedradio, &TForm1::removeselectedradioClick},
+        {minimizeradio, &TForm1::minimizeradioClick},
+    };
+    for (const auto &topic : topics) {
+        QObject::connect(topic.first, &QAbstractButton::toggled, this,
+                         [this, radio = topic.first, handler = topic.second](bool on) {
+                             if (on)
+                                 Application::guard([&] { (this->*handler)(radio); });
+                         });
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "common/appicon.h"
+#include "common/lazypage.h"
 #include "help/aboutbox.h"
 #include "help/helplinks.h"
 #include "help/urllabel.h"
@@ -125,42 +126,16 @@ void TForm1::createComponents() {
     // accessibility tools find them by these.
 #define QN_NAMED(field) std::pair<QObject *, const char *>(field, #field)
     const std::pair<QObject *, const char *> names[] = {
-        QN_NAMED(PageControl1),
-        QN_NAMED(TabSheet1),
-        QN_NAMED(Panel1),
-        QN_NAMED(listbox),
-        QN_NAMED(Panel2),
-        QN_NAMED(toaddedit),
-        QN_NAMED(addbutton),
-        QN_NAMED(removebutton),
-        QN_NAMED(MainMenu1),
-        QN_NAMED(file1),
-        QN_NAMED(LoadList1),
-        QN_NAMED(SaveList1),
-        QN_NAMED(Close1),
-        QN_NAMED(Help1),
-        QN_NAMED(Instructions1),
-        QN_NAMED(About1),
-        QN_NAMED(tray),
-        QN_NAMED(PopupMenu),
-        QN_NAMED(restorebutton),
-        QN_NAMED(About2),
-        QN_NAMED(aboutbox),
-        QN_NAMED(LMDOneInstance1),
-        QN_NAMED(TabSheet2),
-        QN_NAMED(instructionpanel),
-        QN_NAMED(instructionsmemo),
-        QN_NAMED(RadioGroup1),
-        QN_NAMED(gettingstartedradio),
-        QN_NAMED(addtolistradio),
-        QN_NAMED(removeselectedradio),
-        QN_NAMED(minimizeradio),
-        QN_NAMED(zcURLLabel1),
-        QN_NAMED(Button1),
-        QN_NAMED(AddtoClipboard1),
-        QN_NAMED(CloseProgram1),
+        QN_NAMED(PageControl1),    QN_NAMED(TabSheet1),     QN_NAMED(Panel1),
+        QN_NAMED(listbox),         QN_NAMED(Panel2),        QN_NAMED(toaddedit),
+        QN_NAMED(addbutton),       QN_NAMED(removebutton),  QN_NAMED(MainMenu1),
+        QN_NAMED(file1),           QN_NAMED(LoadList1),     QN_NAMED(SaveList1),
+        QN_NAMED(Close1),          QN_NAMED(Help1),         QN_NAMED(Instructions1),
+        QN_NAMED(About1),          QN_NAMED(tray),          QN_NAMED(PopupMenu),
+        QN_NAMED(restorebutton),   QN_NAMED(About2),        QN_NAMED(aboutbox),
+        QN_NAMED(LMDOneInstance1), QN_NAMED(TabSheet2),     QN_NAMED(Button1),
+        QN_NAMED(AddtoClipboard1), QN_NAMED(CloseProgram1),
     };
-#undef QN_NAMED
     setObjectName(QStringLiteral("Form1"));
     for (const auto &[component, name] : names)
         component->setObjectName(QLatin1String(name));
@@ -212,10 +187,15 @@ void TForm1::createMainPage() {
     setTabOrder(removebutton, Button1);
 }
 
+// The page's tab is there from the start; what it holds is built when first
+// needed, which most starts never do.
 void TForm1::createInstructionsPage() {
     TabSheet2 = new QWidget;
     PageControl1->addTab(TabSheet2, tr("Instructions"));
+    instructionspage = new LazyPage(TabSheet2, [this] { fillInstructionsPage(); });
+}
 
+void TForm1::fillInstructionsPage() {
     instructionpanel = raisedPanel(TabSheet2);
     auto *pageLayout = new QVBoxLayout(TabSheet2);
     pageLayout->setContentsMargins(0, 0, 0, 0);
@@ -268,7 +248,17 @@ void TForm1::createInstructionsPage() {
     setTabOrder(addtolistradio, removeselectedradio);
     setTabOrder(removeselectedradio, minimizeradio);
     setTabOrder(minimizeradio, zcURLLabel1);
+
+    const std::pair<QObject *, const char *> names[] = {
+        QN_NAMED(instructionpanel),    QN_NAMED(instructionsmemo), QN_NAMED(RadioGroup1),
+        QN_NAMED(gettingstartedradio), QN_NAMED(addtolistradio),   QN_NAMED(removeselectedradio),
+        QN_NAMED(minimizeradio),       QN_NAMED(zcURLLabel1),
+    };
+    for (const auto &[component, name] : names)
+        component->setObjectName(QLatin1String(name));
+    bindInstructionsPage();
 }
+#undef QN_NAMED
 
 void TForm1::createMainMenu() {
     MainMenu1 = menuBar();

@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "common/lazypage.h"
 #include "help/aboutbox.h"
 #include "help/helptopics.h"
 
@@ -17,6 +18,7 @@ void showTopic(const QRadioButton *radio, QPlainTextEdit *memo, HelpTopic topic)
 } // namespace
 
 void TForm1::Instructions1Click(QObject * /*Sender*/) {
+    instructionspage->fill(); // first, so the focus can move to the page's first control
     PageControl1->setCurrentWidget(TabSheet2);
 }
 

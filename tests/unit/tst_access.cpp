@@ -75,6 +75,7 @@ private Q_SLOTS:
 
     void linkIsALinkToScreenReaders() {
         StubOpener desktop;
+        showInstructions();
         QAccessibleInterface *link = QAccessible::queryAccessibleInterface(f.form->zcURLLabel1);
         QVERIFY(link);
         QCOMPARE(link->role(), QAccessible::Link);
@@ -99,11 +100,32 @@ private Q_SLOTS:
     void boxesHaveNames() {
         QFETCH(QString, objectName);
         QFETCH(QString, name);
+        showInstructions();
         auto *widget = f.form->findChild<QWidget *>(objectName);
         QVERIFY(widget);
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
         QVERIFY(accessible);
         QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
+
+    // A screen reader reads pages that are not showing: once one is active,
+    // the Instructions page is there with its names, the main page still up.
+    void screenReaderFindsTheInstructionsPage() {
+        struct ReaderOff {
+            ~ReaderOff() { QAccessible::setActive(false); }
+        } off;
+        QAccessible::setActive(true);
+        QCOMPARE(f.form->PageControl1->currentWidget(), f.form->TabSheet1);
+        QVERIFY(f.form->instructionsmemo);
+        QAccessibleInterface *memo =
+            QAccessible::queryAccessibleInterface(f.form->instructionsmemo);
+        QVERIFY(memo);
+        QCOMPARE(memo->text(QAccessible::Name), QStringLiteral("Help text"));
+        QVERIFY(f.form->zcURLLabel1);
+        QAccessibleInterface *link = QAccessible::queryAccessibleInterface(f.form->zcURLLabel1);
+        QVERIFY(link);
+        QCOMPARE(link->role(), QAccessible::Link);
+        QVERIFY(f.form->TabSheet2->isAncestorOf(f.form->zcURLLabel1));
     }
 
     // Enter on the selected line copies it again, after the clipboard has
@@ -140,6 +162,7 @@ private Q_SLOTS:
         QVERIFY(shown.blue() >= shown.red() && shown.blue() >= shown.green());
 
         // The label follows a palette change.
+        showInstructions();
         QPalette palette = f.form->instructionpanel->palette();
         palette.setColor(QPalette::Window, background);
         f.form->instructionpanel->setPalette(palette);

@@ -8,11 +8,14 @@
 #include "help/urllabel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QUrl>
 
@@ -56,6 +59,35 @@ private Q_SLOTS:
         QCOMPARE(f.form->PageControl1->currentWidget(), f.form->TabSheet2);
         QCOMPARE(f.form->instructionsmemo->toPlainText(), before);
         QVERIFY(radio(QStringLiteral("addtolistradio"))->isChecked());
+    }
+
+    // However the page is first reached, all of it shows and the keyboard
+    // focus moves from the main page to the help text.
+    void pageOpensWholeWithTheFocusOnItsText_data() {
+        QTest::addColumn<bool>("byTab");
+        QTest::newRow("Help > Instructions") << false;
+        QTest::newRow("the page's tab") << true;
+    }
+    void pageOpensWholeWithTheFocusOnItsText() {
+        QFETCH(bool, byTab);
+        f.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+        QTRY_VERIFY(f.form->toaddedit->hasFocus());
+        if (byTab) {
+            QTabBar *bar = f.form->PageControl1->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+        } else {
+            f.form->Instructions1->trigger();
+        }
+        QCOMPARE(f.form->PageControl1->currentWidget(), f.form->TabSheet2);
+        QVERIFY(f.form->instructionpanel);
+        const QWidget *controls[] = {f.form->instructionpanel, f.form->instructionsmemo,
+                                     f.form->RadioGroup1,      f.form->gettingstartedradio,
+                                     f.form->addtolistradio,   f.form->removeselectedradio,
+                                     f.form->minimizeradio,    f.form->zcURLLabel1};
+        for (const QWidget *control : controls)
+            QVERIFY2(control->isVisible(), qPrintable(control->objectName()));
+        QCOMPARE(QApplication::focusWidget(), f.form->instructionsmemo);
     }
 
     // Click `first` (if any), type into the memo, then click `second`.
@@ -149,6 +181,7 @@ private Q_SLOTS:
 
     // The handlers act on their own button's state, not on being called.
     void handlerWithItsButtonUncheckedDoesNothing() {
+        showInstructions();
         f.form->instructionsmemo->setPlainText(QStringLiteral("kept"));
         f.form->gettingstartedradioClick(f.form->gettingstartedradio);
         f.form->minimizeradioClick(f.form->minimizeradio);
@@ -156,6 +189,7 @@ private Q_SLOTS:
     }
 
     void linkLabelLooksLikeALink() {
+        showInstructions();
         UrlLabel *link = f.form->zcURLLabel1;
         QVERIFY(!link->text().isEmpty() && !link->text().contains(u'\r'));
         QVERIFY(!link->toolTip().isEmpty() && !link->toolTip().contains(u'\r'));

@@ -64,6 +64,7 @@ private Q_SLOTS:
         FormFixture f;
         f.open();
         TForm1 *form = f.form.get();
+        form->Instructions1->trigger();
         const QString mark = QString::fromUtf8(MarkingTranslator::kMark);
         QStringList texts{form->windowTitle(),
                           form->PageControl1->tabText(0),
