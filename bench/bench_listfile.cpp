@@ -19,6 +19,7 @@
 
 #include "app/application.h"
 #include "app/form1.h"
+#include "benchsnippets.h"
 #include "snippets/snippetlistbox.h"
 #include "storage/filebytes.h"
 #include "storage/listfile.h"
@@ -35,7 +36,6 @@
 #include <vector>
 
 namespace {
-constexpr int kSnippetLength = 40;
 const QList<int> kDefaultCounts{100'000, 1'000'000};
 constexpr int kRuns = 5;
 constexpr double kLoadTarget = 5.0; // times the read-and-split floor
@@ -44,16 +44,6 @@ constexpr double kSaveTarget = 3.0; // times the write-and-fsync floor
 // snippet) is all a timing through it would show.
 constexpr int kLargestThroughTheWindow = 100'000;
 constexpr qsizetype kChunk = 64 * 1024;
-
-QStringList makeSnippets(int count) {
-    QStringList list;
-    list.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        QString text = QStringLiteral("snippet %1: ").arg(i);
-        list.append(text.leftJustified(kSnippetLength, u'x'));
-    }
-    return list;
-}
 
 double seconds(const QElapsedTimer &timer) {
     return double(timer.nsecsElapsed()) / 1e9;

@@ -7,6 +7,7 @@
 
 #include "app/application.h"
 #include "app/form1.h"
+#include "benchsnippets.h"
 #include "snippets/snippetlistbox.h"
 #include "snippets/submenuentry.h"
 #include "storage/listfile.h"
@@ -23,7 +24,6 @@
 #include <functional>
 
 namespace {
-constexpr int kSnippetLength = 40;
 constexpr double kStepBudgetMs = 16;
 constexpr double kOpeningBudgetMs = 100;
 const QList<int> kDefaultCounts{1'000, 10'000, 100'000, 1'000'000};
@@ -37,16 +37,6 @@ constexpr StartupBudget kStartupBudgets[] = {{100'000, 1.0, 80}, {1'000'000, 5.0
 // Start-up must grow no faster than this power of the list's length.
 constexpr double kMaxGrowthExponent = 1.1;
 const QLatin1StringView kOneCount("--one");
-
-QStringList snippets(int count) {
-    QStringList list;
-    list.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        QString text = QStringLiteral("snippet %1: ").arg(i);
-        list.append(text.leftJustified(kSnippetLength, u'x'));
-    }
-    return list;
-}
 
 double milliseconds(const QElapsedTimer &timer) {
     return double(timer.nsecsElapsed()) / 1e6;
@@ -213,7 +203,7 @@ int main(int argc, char **argv) {
     const QString resultFile = configHome.filePath(QStringLiteral("startup-ms"));
     QList<QPair<int, double>> startups;
     for (const int count : counts) {
-        saveListFile(listFilePath(), snippets(count));
+        saveListFile(listFilePath(), makeSnippets(count));
         QProcess one;
         one.setProcessChannelMode(QProcess::ForwardedChannels);
         one.start(QCoreApplication::applicationFilePath(),
