@@ -73,8 +73,11 @@ second_start
 box=$(e2e_wl_expect_window)
 # The menu takes the keyboard with its first frame: a popup asks for its grab
 # before it is drawn. So wait until it shows below "File".
-below_file=$(e2e_wl_region "$box" 10 50 120 60)
-file_menu_drawn() { [ "$(e2e_wl_region "$box" 10 50 120 60)" != "$below_file" ]; }
+e2e_wl_region "$box" 10 50 120 60 "$E2E_TMP/below-file.png"
+file_menu_drawn() {
+    e2e_wl_region "$box" 10 50 120 60 "$E2E_TMP/below-file-now.png" &&
+        e2e_wl_differ "$E2E_TMP/below-file.png" "$E2E_TMP/below-file-now.png" 600
+}
 e2e_wl_click_in "$box" 21 38 # File
 e2e_wait_for "the File menu to be drawn" file_menu_drawn
 xdotool key --delay 100 Up Return

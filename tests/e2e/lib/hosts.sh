@@ -155,12 +155,20 @@ e2e_wl_click_in() {
     e2e_wl_park_pointer
 }
 
-# A fingerprint of the pixels of a region of a window box given as "X Y W H":
+# Saves the pixels of a region of a window box given as "X Y W H" to FILE:
 # DX DY WIDTH HEIGHT from the box's top left corner.
 e2e_wl_region() {
     local x y
     read -r x y _ _ <<<"$1"
-    import -window root -crop "${4}x${5}+$((x + $2))+$((y + $3))" +repage rgb:- 2>/dev/null | md5sum
+    import -window root -crop "${4}x${5}+$((x + $2))+$((y + $3))" +repage "$6" 2>/dev/null
+}
+
+# Whether two pictures of one region differ in more than COUNT pixels: a
+# window drawn over it does, a text cursor that blinks in it does not.
+e2e_wl_differ() {
+    local changed
+    changed=$(compare -metric AE "$1" "$2" null: 2>&1) || true # exits 1 when they differ
+    [ "${changed%%.*}" -gt "$3" ] 2>/dev/null
 }
 
 e2e_wl_clipboard() { wl-paste --no-newline 2>/dev/null || true; }
