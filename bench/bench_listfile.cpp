@@ -9,13 +9,6 @@
 // (the old file read, the new bytes built, written crash-safe), against one
 // write and fsync of the same bytes. Each figure is the median of a few runs;
 // the floors are measured in the same run.
-//
-// A load's time is mostly the list's strings, which the floor does not make:
-// the row "the list's strings alone" shows what making them costs. Where the
-// kernel's page faults are dear, the allocator giving memory back between
-// runs and faulting it in again can dominate both; running with
-// GLIBC_TUNABLES=glibc.malloc.trim_threshold=4000000000:glibc.malloc.mmap_threshold=4000000000
-// shows the figures without that.
 
 #include "app/application.h"
 #include "app/form1.h"
@@ -133,7 +126,7 @@ void printRows(QTextStream &out, const QList<Row> &rows) {
 
 QList<Row> timeStorage(int count) {
     const QString fileName = listFilePath();
-    const QStringList snippets = makeSnippets(count);
+    const SnippetList snippets = makeSnippets(count);
     saveListFile(fileName, snippets);
     const QByteArray bytes = readFileBytes(fileName);
     const qsizetype lines = bytes.count('\n');
@@ -142,14 +135,6 @@ QList<Row> timeStorage(int count) {
     const double split = median([&] { return readAndSplit(fileName, lines); });
     const double parse = median([&] { return parseSnippets(bytes).size() == count; });
     const double load = median([&] { return loadListFile(fileName).size() == count; });
-    // What any load costs beyond the floor: a string for every snippet.
-    const double strings = median([&] {
-        QStringList list;
-        list.reserve(count);
-        for (const QString &snippet : snippets)
-            list.append(QString::fromLatin1(snippet.toLatin1()));
-        return list.size() == count;
-    });
 
     const QString scratch = fileName + QStringLiteral(".floor");
     const double write = median([&] { return writeAndSync(scratch, bytes); });
@@ -162,7 +147,6 @@ QList<Row> timeStorage(int count) {
 
     return {{label + QStringLiteral(" parse (bytes in memory)"), split, parse, kLoadTarget},
             {label + QStringLiteral(" load (read and parse)"), split, load, kLoadTarget},
-            {label + QStringLiteral(" (the list's strings alone)"), split, strings, kLoadTarget},
             {label + QStringLiteral(" save (read, build, write)"), write, save, kSaveTarget}};
 }
 

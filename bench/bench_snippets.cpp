@@ -74,10 +74,14 @@ double timed(const char *what, double budgetMs, const std::function<void()> &ste
     return ms;
 }
 
+QRect lineRect(const SnippetListBox *list, int row) {
+    return list->visualRect(list->model()->index(row, 0));
+}
+
 void clickLine(SnippetListBox *list, int row) {
-    list->scrollToItem(list->item(row));
+    list->scrollTo(list->model()->index(row, 0));
     QCoreApplication::processEvents();
-    const QRect rect = list->visualItemRect(list->item(row));
+    const QRect rect = lineRect(list, row);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
@@ -135,10 +139,10 @@ int runOne(int count, const QString &resultFile) {
 
     SnippetListBox *list = form.listbox;
     const int middle = count / 2;
-    list->scrollToItem(list->item(middle));
+    list->scrollTo(list->model()->index(middle, 0));
     QCoreApplication::processEvents();
     timed("click a line", kStepBudgetMs, [&] {
-        const QRect rect = list->visualItemRect(list->item(middle));
+        const QRect rect = lineRect(list, middle);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     });
     timed("arrow key to the next line", kStepBudgetMs,
@@ -147,10 +151,10 @@ int runOne(int count, const QString &resultFile) {
           [&] { QTest::mouseClick(form.removebutton, Qt::LeftButton); });
     clickLine(list, middle); // scrolled there outside the timing
     timed("click after a removal", kStepBudgetMs, [&] {
-        const QRect rect = list->visualItemRect(list->item(middle - 1));
+        const QRect rect = lineRect(list, middle - 1);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     });
-    if (QGuiApplication::clipboard()->text() != list->item(middle - 1)->text())
+    if (QGuiApplication::clipboard()->text() != list->line(middle - 1))
         return 1;
 
     WindowedMenu *submenu = form.AddtoClipboard1->subentries();
@@ -166,7 +170,7 @@ int runOne(int count, const QString &resultFile) {
     QAction *entry = submenu->entries().at(1);
     const qsizetype position = form.AddtoClipboard1->positionOf(entry);
     timed("choose a tray submenu entry", kStepBudgetMs, [&] { entry->trigger(); });
-    if (QGuiApplication::clipboard()->text() != list->item(int(position))->text())
+    if (QGuiApplication::clipboard()->text() != list->line(position))
         return 1;
     submenu->hide();
 
@@ -177,7 +181,7 @@ int runOne(int count, const QString &resultFile) {
 
     // How much of the start-up the list file's reader takes on its own.
     timer.restart();
-    const QStringList read = loadListFile(listFilePath());
+    const SnippetList read = loadListFile(listFilePath());
     out() << QStringLiteral("  of the start-up, reading the list file alone %1 s\n")
                  .arg(milliseconds(timer) / 1000, 0, 'f', 3);
     return read.size() == count ? 0 : 1;

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <algorithm>
 
 namespace {
 constexpr int kAddToClipboardPosition = 1;
@@ -36,26 +35,15 @@ void copyToClipboard(const QString &text) {
         clipboard->setText(text, QClipboard::Selection);
 }
 
-// The selected line, or -1. The list allows one selection; taking the last
-// of the selected lines keeps "the last selected line wins" should that ever
-// change. Asked of the selection, not of every line: after a removal each
-// line's cached row is stale, and asking each one would cost the square of
-// the list's length.
-int selectedPosition(const QListWidget *list) {
-    int position = -1;
-    for (const QModelIndex &index : list->selectionModel()->selectedIndexes())
-        position = std::max(position, index.row());
-    return position;
-}
 } // namespace
 
 qint32 submenucount = 0;
 
 void TForm1::listboxClick(QObject * /*Sender*/) {
-    const int position = selectedPosition(listbox);
+    const int position = listbox->selectedRow();
     if (position < 0)
         return;
-    copyToClipboard(listbox->item(position)->text());
+    copyToClipboard(listbox->line(position));
 }
 
 void TForm1::addbuttonClick(QObject * /*Sender*/) {
@@ -67,10 +55,10 @@ void TForm1::addbuttonClick(QObject * /*Sender*/) {
 }
 
 void TForm1::removebuttonClick(QObject * /*Sender*/) {
-    qint32 position = selectedPosition(listbox);
+    qint32 position = listbox->selectedRow();
     if (position < 0)
         return; // nothing selected: nothing to remove, and no error to show
-    delete listbox->takeItem(position);
+    listbox->removeLine(position);
     listbox->clearSelection();
     removefrompopupmenu(position);
 }
@@ -131,5 +119,5 @@ void TForm1::submenuclickhandler(QObject *Sender) {
     if (position < 0 || position >= listbox->count())
         throw AppError(
             QCoreApplication::translate("TForm1", "List index out of bounds (%1)").arg(position));
-    copyToClipboard(listbox->item(position)->text());
+    copyToClipboard(listbox->line(position));
 }

@@ -1,6 +1,6 @@
 #include "snippets/snippetlistbox.h"
 
-#include "common/firstcharacters.h"
+#include "snippets/snippetmodel.h"
 
 #include <QAccessible>
 #include <QHoverEvent>
@@ -14,71 +14,103 @@
 #include <climits>
 
 namespace {
-// Lays out and draws at most the first kShownCharacters of a line: a line
-// shows only its start anyway, and laying out a snippet of megabytes at each
-// repaint froze the window. The item keeps the whole snippet.
+// Every line has the list box's line height.
 class FixedLineDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
         return {QStyledItemDelegate::sizeHint(option, index).width(), SnippetListBox::kLineHeight};
     }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (option->text.size() > SnippetListBox::kShownCharacters)
-            option->text = firstCharacters(option->text, SnippetListBox::kShownCharacters);
-    }
 };
 } // namespace
 
 SnippetListBox::SnippetListBox(QWidget *parent)
-    : QListWidget(parent) {
+    : QListView(parent)
+    , m_lines(new SnippetModel(this)) {
+    setModel(m_lines);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true); // keeps long lists cheap to lay out
     setItemDelegate(new FixedLineDelegate(this));
 }
 
 void SnippetListBox::mousePressEvent(QMouseEvent *event) {
-    QListWidget::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) != nullptr)
+    QListView::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
         Q_EMIT userSelected();
 }
 
 void SnippetListBox::mouseMoveEvent(QMouseEvent *event) {
     const int before = currentRow();
-    QListWidget::mouseMoveEvent(event);
+    QListView::mouseMoveEvent(event);
     if ((event->buttons() & Qt::LeftButton) && currentRow() != before)
         Q_EMIT userSelected();
 }
 
 void SnippetListBox::keyPressEvent(QKeyEvent *event) {
-    const bool wasSelected = !selectedItems().isEmpty();
+    const bool wasSelected = selectionModel()->hasSelection();
     // With no line selected, the first Up or Down selects the top line. Qt
     // keeps a current row even then (the first line once the list has focus,
     // the next one after a removal), and would move on from it.
     if (!wasSelected && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down))
         selectionModel()->clearCurrentIndex();
     const int before = currentRow();
-    QListWidget::keyPressEvent(event);
-    const bool isSelected = !selectedItems().isEmpty();
+    QListView::keyPressEvent(event);
+    const bool isSelected = selectionModel()->hasSelection();
     if (isSelected && (currentRow() != before || !wasSelected))
         Q_EMIT userSelected();
 }
 
+int SnippetListBox::count() const {
+    return m_lines->rowCount();
+}
+
+const SnippetList &SnippetListBox::lines() const {
+    return m_lines->lines();
+}
+
 void SnippetListBox::appendLine(const QString &text) {
-    if (m_batches > 0)
+    if (m_batches > 0) {
         m_waiting.append(text);
-    else
-        addItem(text);
+        return;
+    }
+    SnippetList line;
+    line.append(text);
+    m_lines->append(line);
 }
 
 QString SnippetListBox::line(qsizetype row) const {
-    if (row >= count())
-        return m_waiting.value(row - count());
-    const QListWidgetItem *entry = item(int(row));
-    return entry ? entry->text() : QString();
+    if (row < 0)
+        return {};
+    if (row < count())
+        return lines().string(row);
+    row -= count();
+    return row < m_waiting.size() ? m_waiting.string(row) : QString();
+}
+
+void SnippetListBox::removeLine(int row) {
+    m_lines->removeAt(row);
+}
+
+void SnippetListBox::clear() {
+    m_lines->clear();
+}
+
+// The list allows one selection; taking the last of the selected lines keeps
+// "the last selected line wins" should that ever change. Asked of the
+// selection, not of every line, which would cost a long list dearly.
+int SnippetListBox::selectedRow() const {
+    int row = -1;
+    for (const QModelIndex &index : selectionModel()->selectedIndexes())
+        row = std::max(row, index.row());
+    return row;
+}
+
+int SnippetListBox::currentRow() const {
+    return currentIndex().row();
+}
+
+void SnippetListBox::setCurrentRow(int row) {
+    setCurrentIndex(m_lines->index(row));
 }
 
 SnippetListBox::Batch::Batch(SnippetListBox *list)
@@ -90,7 +122,7 @@ SnippetListBox::Batch::~Batch() {
     if (--m_list->m_batches > 0)
         return;
     // One model insertion for every waiting line.
-    m_list->addItems(m_list->m_waiting);
+    m_list->m_lines->append(m_list->m_waiting);
     m_list->m_waiting.clear();
 }
 
@@ -346,10 +378,6 @@ void SnippetListBox::scrollTo(const QModelIndex &index, ScrollHint hint) {
     verticalScrollBar()->setValue(scrollValueFor(index, rect, hint));
 }
 
-void SnippetListBox::scrollToItem(const QListWidgetItem *entry, ScrollHint hint) {
-    scrollTo(indexFromItem(entry), hint);
-}
-
 void SnippetListBox::doItemsLayout() {
     // Showing or hiding a scroll bar resizes the view; that must not lay out again.
     const State before = state();
@@ -479,7 +507,7 @@ bool SnippetListBox::viewportEvent(QEvent *event) {
     default:
         break;
     }
-    return QListWidget::viewportEvent(event);
+    return QListView::viewportEvent(event);
 }
 
 void SnippetListBox::paintEvent(QPaintEvent *event) {

@@ -1,21 +1,25 @@
 #pragma once
 
-#include <QListWidget>
+#include "common/snippetlist.h"
+
+#include <QListView>
+
+class SnippetModel;
 
 // The snippet list box. Like a classic list box it reports a "click" whenever
 // the user sets the selection: a press on a line (the selected one included),
 // dragging the selection with the button held, and moving it with the keyboard.
 // Changes made by code report nothing.
-class SnippetListBox : public QListWidget {
+class SnippetListBox : public QListView {
     Q_OBJECT
 
 public:
     static constexpr int kLineHeight = 13;
-    // A line shows at most this many characters of its snippet; the
-    // clipboard still gets the whole text.
-    static constexpr qsizetype kShownCharacters = 4096;
-
     explicit SnippetListBox(QWidget *parent = nullptr);
+
+    int count() const;
+    // Every line, in order.
+    const SnippetList &lines() const;
 
     // Adds a line at the end. While a batch is alive the line waits, and the
     // batch's lines go in together when it ends: each insertion on its own
@@ -24,14 +28,17 @@ public:
     void appendLine(const QString &text);
     // The text of a line, waiting or in the list.
     QString line(qsizetype row) const;
+    void removeLine(int row);
+    void clear();
+    // The selected line, or -1.
+    int selectedRow() const;
+    int currentRow() const;
+    void setCurrentRow(int row);
 
     QRect visualRect(const QModelIndex &index) const override;
     QModelIndex indexAt(const QPoint &point) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     void doItemsLayout() override;
-    // QListWidget's own calls QListView::scrollTo by name, which would miss
-    // the override above.
-    void scrollToItem(const QListWidgetItem *entry, ScrollHint hint = EnsureVisible);
 
     class Batch {
     public:
@@ -87,8 +94,9 @@ private:
     int scrollValueFor(const QModelIndex &index, const QRect &rect, ScrollHint hint) const;
     QModelIndex pageMove(CursorAction action, Qt::KeyboardModifiers modifiers);
 
+    SnippetModel *m_lines;
     int m_batches = 0;
-    QStringList m_waiting;
+    SnippetList m_waiting;
     // The size every line has, from one sample line at the last layout.
     QSize m_lineSize;
     // The line under the mouse, drawn hovered as QListView draws it.

@@ -38,7 +38,7 @@ QString listFilePath() {
     return QDir(folder).filePath(kFileName);
 }
 
-QStringList readSnippets(const IniFile &ini) {
+SnippetList readSnippets(const IniFile &ini) {
     qint32 last = ini.ReadInteger(kCount, kCountValue, kNoCount);
     // No save writes a count above the number of lines in its file. A large
     // count above it is damaged, and believing it could mean billions of
@@ -47,31 +47,31 @@ QStringList readSnippets(const IniFile &ini) {
     if (last > std::max<qsizetype>(ini.lineCount(), kCountTakenAtItsWord))
         last = lastKeyedPosition(ini, ini.lineCount());
 
-    QStringList snippets;
+    SnippetList snippets;
     if (last < 0)
         return snippets;
-    snippets.reserve(qsizetype(last) + 1);
+    snippets.reserve(qsizetype(last) + 1, 0);
     for (qint32 position = 0; position <= last; ++position)
         snippets.append(ini.ReadString(kText, QString::number(position), QString()));
     return snippets;
 }
 
-void writeSnippets(IniFile &ini, const QStringList &snippets) {
+void writeSnippets(IniFile &ini, const SnippetList &snippets) {
     ini.EraseSection(kCount);
     ini.EraseSection(kText);
     const auto last = static_cast<qint32>(snippets.size() - 1);
     ini.WriteInteger(kCount, kCountValue, last);
     for (qint32 position = 0; position <= last; ++position)
-        ini.WriteString(kText, QString::number(position), snippets.at(position));
+        ini.WriteString(kText, QString::number(position), snippets.string(position));
 }
 
-QStringList parseSnippets(QByteArrayView file) {
-    if (std::optional<QStringList> snippets = readSnippetsDirect(file))
+SnippetList parseSnippets(QByteArrayView file) {
+    if (std::optional<SnippetList> snippets = readSnippetsDirect(file))
         return *std::move(snippets);
     return readSnippets(IniFile(QString(), file));
 }
 
-QByteArray savedBytes(QByteArrayView file, const QStringList &snippets) {
+QByteArray savedBytes(QByteArrayView file, const SnippetList &snippets) {
     if (std::optional<QByteArray> bytes = savedBytesDirect(file, snippets))
         return *std::move(bytes);
     IniFile ini(QString(), file);
@@ -79,18 +79,18 @@ QByteArray savedBytes(QByteArrayView file, const QStringList &snippets) {
     return ini.content();
 }
 
-QStringList loadListFile(const QString &fileName) {
+SnippetList loadListFile(const QString &fileName) {
     // In chunks, so that the common file is never in memory whole; any
     // other goes to the INI layer, read anew.
     DirectListReader direct(QFileInfo(fileName).size());
     if (readFileChunks(fileName, [&direct](QByteArrayView chunk) { return direct.feed(chunk); })) {
-        if (std::optional<QStringList> snippets = direct.finish())
+        if (std::optional<SnippetList> snippets = direct.finish())
             return *std::move(snippets);
     }
     return readSnippets(IniFile(QString(), readFileBytes(fileName)));
 }
 
-void saveListFile(const QString &fileName, const QStringList &snippets) {
+void saveListFile(const QString &fileName, const SnippetList &snippets) {
     // The old file in chunks, keeping only what stays of it; no file at all
     // is an empty one. Any file of another shape is read anew for the INI layer.
     DirectSavePlanner planner;

@@ -6,20 +6,29 @@
 #include "storage/profiletext.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstring>
 
 namespace {
 constexpr char kEquals = '=';
 constexpr uchar kFirstNonAscii = 0x80;
 constexpr qsizetype kShortestKeyLine = 3; // "0=" and a line feed
-constexpr int kLongestNumber = 20;        // the digits of any position
+constexpr int kLongestNumber = 18;        // more digits than any position has
 const QByteArray kCountLineStart = QByteArray(kCountKey) + kEquals;
 
+// Eight bytes at a time: this runs over every byte of a list file.
 bool isAscii(QByteArrayView bytes) {
-    uchar any = 0;
-    for (const char c : bytes)
-        any |= static_cast<uchar>(c);
-    return any < kFirstNonAscii;
+    constexpr quint64 kHighBits = 0x8080'8080'8080'8080;
+    const char *at = bytes.data();
+    const char *const end = at + bytes.size();
+    quint64 any = 0;
+    for (; end - at >= qsizetype(sizeof any); at += sizeof any) {
+        quint64 eight = 0;
+        std::memcpy(&eight, at, sizeof eight);
+        any |= eight;
+    }
+    for (; at != end; ++at)
+        any |= static_cast<uchar>(*at);
+    return (any & kHighBits) == 0;
 }
 
 // Blanks, tabs and quotes at an end are what profileValue() changes.
@@ -36,37 +45,50 @@ std::optional<qint32> readCount(QByteArrayView value) {
     return profileInteger(profileValue(QString::fromLatin1(value))).value_or(kNoCount);
 }
 
-// The snippet a value reads as, or nothing where the value may read
+// Appends the snippet a value reads as; false where the value may read
 // otherwise in the whole file than alone: a byte-order mark at its start
 // stays in the line, but would be dropped here; and a line that is not UTF-8
 // is read in another encoding.
-std::optional<QString> readValue(QByteArrayView value) {
+bool appendValue(SnippetList &snippets, QByteArrayView value) {
+    const bool changed =
+        !value.isEmpty() && (changedByReading(value.front()) || changedByReading(value.back()));
+    const bool ascii = isAscii(value);
+    // Nearly every snippet: straight into the list, with no string of its own.
+    if (ascii && !changed) {
+        snippets.appendLatin1(value);
+        return true;
+    }
     QString text;
-    if (isAscii(value)) {
+    if (ascii) {
         text = QString::fromLatin1(value);
     } else if (startsWithByteOrderMark(value)) {
-        return std::nullopt;
+        return false;
     } else if (std::optional<QString> utf8 = decodeUtf8(value)) {
         text = *std::move(utf8);
     } else {
-        return std::nullopt;
+        return false;
     }
-    if (!value.isEmpty() && (changedByReading(value.front()) || changedByReading(value.back())))
-        return profileValue(text);
-    return text;
+    snippets.append(changed ? profileValue(text) : text);
+    return true;
 }
 
 // The value of a line "<position>=<value>", for exactly the position's
-// number as QString::number() writes it.
+// number as QString::number() writes it: no sign, no leading zero.
 std::optional<QByteArrayView> valueAt(QByteArrayView line, qsizetype position) {
-    char number[kLongestNumber];
-    const auto [end, error] = std::to_chars(number, number + sizeof number, position);
-    if (error != std::errc())
+    constexpr int kDecimal = 10;
+    qsizetype number = 0;
+    qsizetype digits = 0;
+    for (; digits < line.size() && digits < kLongestNumber; ++digits) {
+        const char c = line[digits];
+        if (c < '0' || c > '9')
+            break;
+        number = number * kDecimal + (c - '0');
+    }
+    const bool leadingZero = digits > 1 && line.front() == '0';
+    if (digits == 0 || digits == kLongestNumber || leadingZero || number != position ||
+        digits == line.size() || line[digits] != kEquals)
         return std::nullopt;
-    const QByteArrayView key(number, end - number);
-    if (line.size() <= key.size() || !line.startsWith(key) || line[key.size()] != kEquals)
-        return std::nullopt;
-    return line.sliced(key.size() + 1);
+    return line.sliced(digits + 1);
 }
 
 bool isBlankLine(QByteArrayView line) {
@@ -106,7 +128,8 @@ bool DirectListReader::take(QByteArrayView line) {
             // count says.
             if (m_last && *m_last >= 0) {
                 m_snippets.reserve(
-                    std::min(qsizetype(*m_last) + 1, m_sizeHint / kShortestKeyLine + 1));
+                    std::min(qsizetype(*m_last) + 1, m_sizeHint / kShortestKeyLine + 1),
+                    m_sizeHint);
             }
         }
         return true;
@@ -126,14 +149,10 @@ bool DirectListReader::takeSnippet(QByteArrayView line) {
     const std::optional<QByteArrayView> value = valueAt(line, m_snippets.size());
     if (!value)
         return false;
-    std::optional<QString> snippet = readValue(*value);
-    if (!snippet)
-        return false;
-    m_snippets.append(*std::move(snippet));
-    return true;
+    return appendValue(m_snippets, *value);
 }
 
-std::optional<QStringList> DirectListReader::finish() {
+std::optional<SnippetList> DirectListReader::finish() {
     if (!m_lines.finish(
             [this](QByteArrayView line, QByteArrayView /*lineEnd*/) { return take(line); }) ||
         !m_last)
@@ -147,7 +166,7 @@ std::optional<QStringList> DirectListReader::finish() {
     return std::move(m_snippets);
 }
 
-std::optional<QStringList> readSnippetsDirect(QByteArrayView file) {
+std::optional<SnippetList> readSnippetsDirect(QByteArrayView file) {
     DirectListReader reader(file.size());
     if (!reader.feed(file))
         return std::nullopt;

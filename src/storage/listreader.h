@@ -1,9 +1,10 @@
 #pragma once
 
+#include "common/snippetlist.h"
 #include "storage/profilelines.h"
 
 #include <QByteArrayView>
-#include <QStringList>
+
 #include <optional>
 
 // The snippets of a list file in the shape saves write it, read straight from
@@ -14,7 +15,7 @@
 // is what readSnippets() gives for the same bytes; for a file of any other
 // shape, or with any line whose reading is in doubt, there is none, and the
 // file is IniFile's to read.
-std::optional<QStringList> readSnippetsDirect(QByteArrayView file);
+std::optional<SnippetList> readSnippetsDirect(QByteArrayView file);
 
 // The same, for a file that comes in chunks.
 class DirectListReader {
@@ -26,7 +27,7 @@ public:
     // False once the file is known to be of another shape.
     bool feed(QByteArrayView chunk);
     // At the end of the file.
-    std::optional<QStringList> finish();
+    std::optional<SnippetList> finish();
 
 private:
     enum class In { OtherSection, CountSection, TextSection };
@@ -38,7 +39,7 @@ private:
     bool m_countSection = false;
     bool m_textSection = false;
     std::optional<qint32> m_last; // from the count line
-    QStringList m_snippets;
+    SnippetList m_snippets;
     qsizetype m_lineCount = 0;
     qsizetype m_sizeHint;
 };

@@ -61,9 +61,8 @@ void appendNumber(QByteArray &out, qsizetype number) {
     out.append(digits, result.ptr - digits);
 }
 
-// As QString::toUtf8() encodes it, without a buffer of its own for the
-// common snippet that is all ASCII.
-void appendUtf8(QByteArray &out, const QString &text) {
+// As QString::toUtf8() encodes it.
+void appendUtf8(QByteArray &out, QStringView text) {
     char16_t any = 0;
     for (const QChar c : text)
         any |= c.unicode();
@@ -78,6 +77,15 @@ void appendUtf8(QByteArray &out, const QString &text) {
         *to++ = static_cast<char>(c.unicode());
 }
 
+// As profileValueText() writes it, without a string of its own for the
+// common snippet that it leaves as it is.
+void appendValue(QByteArray &out, QStringView snippet) {
+    if (writtenAsItStands(snippet))
+        appendUtf8(out, snippet);
+    else
+        appendUtf8(out, profileValueText(snippet.toString()));
+}
+
 void appendHeader(QByteArray &out, const char *name, QByteArrayView lineEnd) {
     out += '[';
     out += name;
@@ -86,7 +94,7 @@ void appendHeader(QByteArray &out, const char *name, QByteArrayView lineEnd) {
 }
 
 // The two sections as writeSnippets() adds them to a file without them.
-void appendList(Pieces &pieces, const QStringList &snippets, QByteArrayView lineEnd) {
+void appendList(Pieces &pieces, const SnippetList &snippets, QByteArrayView lineEnd) {
     QByteArray &out = pieces.buffer();
     appendHeader(out, kCountSection, lineEnd);
     out += kCountKey;
@@ -99,7 +107,7 @@ void appendList(Pieces &pieces, const QStringList &snippets, QByteArrayView line
     for (qsizetype position = 0; position < snippets.size(); ++position) {
         appendNumber(out, position);
         out += kEquals;
-        appendUtf8(out, profileValueText(snippets.at(position)));
+        appendValue(out, snippets.at(position));
         out += lineEnd;
         pieces.pass();
     }
@@ -145,7 +153,7 @@ std::optional<DirectSave> DirectSavePlanner::finish() {
     return std::move(m_plan);
 }
 
-void writeSaveDirect(const DirectSave &plan, const QStringList &snippets, const ByteSink &write) {
+void writeSaveDirect(const DirectSave &plan, const SnippetList &snippets, const ByteSink &write) {
     Pieces pieces(write);
     // A last line without a line end gets one when more follows it.
     const auto endline = [&] {
@@ -170,7 +178,7 @@ void writeSaveDirect(const DirectSave &plan, const QStringList &snippets, const 
     pieces.flush();
 }
 
-std::optional<QByteArray> savedBytesDirect(QByteArrayView file, const QStringList &snippets) {
+std::optional<QByteArray> savedBytesDirect(QByteArrayView file, const SnippetList &snippets) {
     DirectSavePlanner planner;
     planner.feed(file);
     const std::optional<DirectSave> plan = planner.finish();

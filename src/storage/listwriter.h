@@ -1,12 +1,12 @@
 #pragma once
 
+#include "common/snippetlist.h"
 #include "storage/filebytes.h"
 #include "storage/profilelines.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QSet>
-#include <QStringList>
 #include <optional>
 
 // A save straight from the old file's bytes: the way through IniFile parses
@@ -44,7 +44,7 @@ private:
 };
 
 // Gives the new file's bytes to `write` in pieces of about a megabyte.
-void writeSaveDirect(const DirectSave &plan, const QStringList &snippets, const ByteSink &write);
+void writeSaveDirect(const DirectSave &plan, const SnippetList &snippets, const ByteSink &write);
 
 // The new file's bytes in one piece, or nothing where the planner gives no plan.
-std::optional<QByteArray> savedBytesDirect(QByteArrayView file, const QStringList &snippets);
+std::optional<QByteArray> savedBytesDirect(QByteArrayView file, const SnippetList &snippets);

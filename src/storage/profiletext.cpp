@@ -105,21 +105,29 @@ QString profileValue(QStringView raw) {
     return value.toString();
 }
 
+namespace {
+// Reading would change a value with blanks or tabs at an end, or a pair of
+// equal quotes around it; and a carriage return at the end would read as
+// part of the line's end.
+bool changedByReading(QStringView line) {
+    return !line.isEmpty() &&
+           (isBlankOrTab(line.front()) || isBlankOrTab(line.back()) || line.back() == u'\r' ||
+            (line.size() >= 2 && line.front() == line.back() &&
+             (line.front() == kDoubleQuote || line.front() == kSingleQuote)));
+}
+} // namespace
+
+bool writtenAsItStands(QStringView value) {
+    return !value.contains(u'\n') && !changedByReading(value);
+}
+
 QString profileValueText(const QString &value) {
     QString line = value;
     if (line.contains(u'\n')) {
         line.replace(QLatin1StringView("\r\n"), QLatin1StringView(" "));
         line.replace(u'\n', u' ');
     }
-    // Reading would change it if it has blanks or tabs at an end, or a pair
-    // of equal quotes around it; and a carriage return at the end would
-    // read as part of the line's end.
-    const bool changes =
-        !line.isEmpty() &&
-        (isBlankOrTab(line.front()) || isBlankOrTab(line.back()) || line.back() == u'\r' ||
-         (line.size() >= 2 && line.front() == line.back() &&
-          (line.front() == kDoubleQuote || line.front() == kSingleQuote)));
-    return changes ? kDoubleQuote + line + kDoubleQuote : line;
+    return changedByReading(line) ? kDoubleQuote + line + kDoubleQuote : line;
 }
 
 std::optional<qint32> profileInteger(QStringView text) {

@@ -34,6 +34,8 @@ QString profileValue(QStringView raw);
 // A value is one line of the file, so a line break in it is written as a blank.
 // A lone carriage return is not a line break and is kept.
 QString profileValueText(const QString &value);
+// Whether profileValueText() gives the value back as it is.
+bool writtenAsItStands(QStringView value);
 
 // An integer as the profile functions read it: leading blanks, a sign, then
 // decimal digits, or hexadecimal digits after '$' or "0x". Anything else,

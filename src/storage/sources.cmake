@@ -15,3 +15,10 @@ foreach(file
         savegate.cpp savegate.h)
     list(APPEND QUILLNEST_STORAGE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${file})
 endforeach()
+# The parts of src/common they use, for the fuzz target (the library has
+# them from src/common itself).
+set(QUILLNEST_STORAGE_COMMON_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/../common/hugepages.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../common/hugepages.h
+    ${CMAKE_CURRENT_LIST_DIR}/../common/snippetlist.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../common/snippetlist.h)

@@ -12,20 +12,16 @@ void TForm1::LoadList1Click(QObject * /*Sender*/) {
     // Read before the list is emptied: a file that cannot be read leaves
     // the list on screen as it was, and no save may replace the file.
     noteListFileLoad(false);
-    const QStringList snippets = loadListFile(listFilePath());
+    const SnippetList snippets = loadListFile(listFilePath());
     noteListFileLoad(true);
     clearsnippets();
     const SnippetListBox::Batch batch(listbox);
-    for (const QString &snippet : snippets)
-        appendsnippet(snippet);
+    for (qsizetype position = 0; position < snippets.size(); ++position)
+        appendsnippet(snippets.string(position));
 }
 
 void TForm1::SaveList1Click(QObject * /*Sender*/) {
-    QStringList snippets;
-    snippets.reserve(listbox->count());
-    for (int i = 0; i < listbox->count(); ++i)
-        snippets.append(listbox->item(i)->text());
     const QString fileName = listFilePath();
     checkListFileSave(fileName);
-    saveListFile(fileName, snippets);
+    saveListFile(fileName, listbox->lines());
 }

@@ -33,8 +33,8 @@ QByteArray asCommonFile(QByteArrayView bytes) {
 }
 
 // Wherever the direct reader and writer answer, they answer as the INI layer.
-void checkDirect(QByteArrayView file, const IniFile &ini, const QStringList &saved) {
-    const std::optional<QStringList> direct = readSnippetsDirect(file);
+void checkDirect(QByteArrayView file, const IniFile &ini, const SnippetList &saved) {
+    const std::optional<SnippetList> direct = readSnippetsDirect(file);
     if (direct)
         check(*direct == readSnippets(ini));
     // In chunks, as a load reads the file, cut where the file says.
@@ -65,7 +65,7 @@ void checkDirect(QByteArrayView file, const IniFile &ini, const QStringList &sav
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArrayView bytes(data, qsizetype(size));
     IniFile ini(QString(), bytes);
-    QStringList snippets = readSnippets(ini);
+    SnippetList snippets = readSnippets(ini);
     // Memory stays bounded by the file, or by a count a person could keep,
     // whatever the count says.
     check(snippets.size() <= std::max<qsizetype>(ini.lineCount(), kCountTakenAtItsWord) + 1);

@@ -39,12 +39,7 @@ struct FormFixture {
     }
     void close() { form.reset(); }
 
-    QStringList lines() const {
-        QStringList out;
-        for (int i = 0; i < form->listbox->count(); ++i)
-            out << form->listbox->item(i)->text();
-        return out;
-    }
+    QStringList lines() const { return form->listbox->lines().toStringList(); }
     QList<QAction *> subentries() const { return form->AddtoClipboard1->subentries()->actions(); }
 
     // The list and the tray submenu in step: the same count as submenucount,
@@ -75,7 +70,7 @@ struct FormFixture {
 
     void clickLine(int row) {
         auto *list = form->listbox;
-        const QRect rect = list->visualItemRect(list->item(row));
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     }
 

@@ -47,7 +47,7 @@ private Q_SLOTS:
             saver.kill();
             QVERIFY(saver.waitForFinished());
 
-            const QStringList loaded = readSnippets(IniFile(listFilePath()));
+            const QStringList loaded = readSnippets(IniFile(listFilePath())).toStringList();
             QVERIFY2(loaded == oldList || loaded == newList,
                      qPrintable(QStringLiteral("try %1 (seed %2): %3 snippets loaded")
                                     .arg(tries)

@@ -8,6 +8,7 @@
 #include "testmain.h"
 
 #include <QImage>
+#include <QListWidget>
 #include <QScrollBar>
 
 namespace {
@@ -20,14 +21,22 @@ QString lineText(int row, int longRow) {
     return text;
 }
 
-void fill(QListWidget *list, int count, int longRow) {
-    for (int row = 0; row < count; ++row)
-        list->addItem(lineText(row, longRow));
+QModelIndex lineAt(const QListView *list, int row) {
+    return list->model()->index(row, 0);
+}
+
+void fill(QListView *list, int count, int longRow) {
+    for (int row = 0; row < count; ++row) {
+        if (auto *box = qobject_cast<SnippetListBox *>(list))
+            box->appendLine(lineText(row, longRow));
+        else
+            qobject_cast<QListWidget *>(list)->addItem(lineText(row, longRow));
+    }
 }
 
 // One step of a script, such as "click 10 70", "key PageDown", "scroll 40",
 // "scrollto 120 bottom", "remove current" or "remove 3".
-void run(QListWidget *list, const QString &step) {
+void run(QListView *list, const QString &step) {
     const QStringList words = step.split(u' ');
     const QString verb = words.value(0);
     if (verb == QLatin1String("click")) {
@@ -54,29 +63,28 @@ void run(QListWidget *list, const QString &step) {
             {QStringLiteral("top"), QAbstractItemView::PositionAtTop},
             {QStringLiteral("bottom"), QAbstractItemView::PositionAtBottom},
             {QStringLiteral("center"), QAbstractItemView::PositionAtCenter}};
-        const QListWidgetItem *entry = list->item(words.value(1).toInt());
-        const QAbstractItemView::ScrollHint hint = hints.value(words.value(2));
-        if (auto *box = qobject_cast<SnippetListBox *>(list))
-            box->scrollToItem(entry, hint);
-        else
-            list->scrollToItem(entry, hint);
+        list->scrollTo(lineAt(list, words.value(1).toInt()), hints.value(words.value(2)));
     } else if (verb == QLatin1String("remove")) {
-        const int row = words.value(1) == QLatin1String("current") ? list->currentRow()
+        const int row = words.value(1) == QLatin1String("current") ? list->currentIndex().row()
                                                                    : words.value(1).toInt();
-        delete list->takeItem(row);
+        if (auto *box = qobject_cast<SnippetListBox *>(list))
+            box->removeLine(row);
+        else
+            delete qobject_cast<QListWidget *>(list)->takeItem(row);
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown step: ") + step));
     }
 }
 
-QString describe(const QListWidget *list) {
+QString describe(const QListView *list) {
     const QScrollBar *down = list->verticalScrollBar();
     const QScrollBar *across = list->horizontalScrollBar();
     QStringList parts;
-    parts << QStringLiteral("current %1").arg(list->currentRow());
+    const int current = list->currentIndex().row();
+    parts << QStringLiteral("current %1").arg(current);
     QStringList selected;
-    for (const QListWidgetItem *item : list->selectedItems())
-        selected << QString::number(list->row(item));
+    for (const QModelIndex &index : list->selectionModel()->selectedIndexes())
+        selected << QString::number(index.row());
     parts << QStringLiteral("selected [%1]").arg(selected.join(u','));
     parts << QStringLiteral("down %1 in %2..%3 page %4 step %5")
                  .arg(down->value())
@@ -92,8 +100,8 @@ QString describe(const QListWidget *list) {
                  .arg(across->singleStep());
     // Where the first, current and last lines are, and what lies under points
     // down the view, just past its end included.
-    for (const int row : {0, list->currentRow(), list->count() - 1}) {
-        const QRect rect = list->visualItemRect(list->item(row));
+    for (const int row : {0, current, list->model()->rowCount() - 1}) {
+        const QRect rect = list->visualRect(lineAt(list, row));
         parts << QStringLiteral("row %1 at %2,%3 %4x%5")
                      .arg(row)
                      .arg(rect.x())
@@ -104,8 +112,7 @@ QString describe(const QListWidget *list) {
     const int height = list->viewport()->height();
     for (int y = -1; y <= height + 1; y += 4) {
         for (const int x : {0, list->viewport()->width() - 1}) {
-            const QListWidgetItem *item = list->itemAt(x, y);
-            parts << QStringLiteral("%1,%2:%3").arg(x).arg(y).arg(item ? list->row(item) : -1);
+            parts << QStringLiteral("%1,%2:%3").arg(x).arg(y).arg(list->indexAt({x, y}).row());
         }
     }
     return parts.join(QStringLiteral("; "));
@@ -113,13 +120,13 @@ QString describe(const QListWidget *list) {
 
 // Each list is a window of its own; the one acted on has the focus, as a
 // list gains a current line when it gets the focus.
-void focus(QListWidget *list) {
+void focus(QListView *list) {
     list->activateWindow();
     list->setFocus();
     QCoreApplication::processEvents();
 }
 
-QImage picture(QListWidget *list) {
+QImage picture(QListView *list) {
     focus(list);
     return list->viewport()->grab().toImage();
 }
@@ -193,17 +200,20 @@ private Q_SLOTS:
         yardstick.setUniformItemSizes(true);
         yardstick.setSelectionMode(list.selectionMode());
         yardstick.setItemDelegate(list.itemDelegate());
-        for (QListWidget *each : {static_cast<QListWidget *>(&list), &yardstick}) {
+        for (QListView *each :
+             {static_cast<QListView *>(&list), static_cast<QListView *>(&yardstick)}) {
             fill(each, count, longRow);
             each->resize(kViewSize);
             each->show();
             QVERIFY(QTest::qWaitForWindowExposed(each));
         }
-        for (QListWidget *each : {static_cast<QListWidget *>(&list), &yardstick})
+        for (QListView *each :
+             {static_cast<QListView *>(&list), static_cast<QListView *>(&yardstick)})
             focus(each);
         QCOMPARE(describe(&list), describe(&yardstick));
         for (const QString &step : steps) {
-            for (QListWidget *each : {static_cast<QListWidget *>(&list), &yardstick}) {
+            for (QListView *each :
+                 {static_cast<QListView *>(&list), static_cast<QListView *>(&yardstick)}) {
                 focus(each);
                 run(each, step);
             }

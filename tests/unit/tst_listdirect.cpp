@@ -23,7 +23,7 @@ const QList<QStringList> kSaved{
 };
 
 QStringList fullRead(QByteArrayView file) {
-    return readSnippets(IniFile(QString(), file));
+    return readSnippets(IniFile(QString(), file)).toStringList();
 }
 
 QByteArray fullSave(QByteArrayView file, const QStringList &snippets) {
@@ -150,12 +150,12 @@ private Q_SLOTS:
         QFETCH(bool, readsDirect);
         QFETCH(bool, savesDirect);
 
-        const std::optional<QStringList> direct = readSnippetsDirect(file);
+        const std::optional<SnippetList> direct = readSnippetsDirect(file);
         if (direct)
-            QCOMPARE(*direct, fullRead(file));
+            QCOMPARE(direct->toStringList(), fullRead(file));
         if (readsDirect)
             QVERIFY2(direct, "the direct reader left a common file to the INI layer");
-        QCOMPARE(parseSnippets(file), fullRead(file));
+        QCOMPARE(parseSnippets(file).toStringList(), fullRead(file));
         // A load reads the file in chunks: lines, and the byte-order mark,
         // may be cut anywhere.
         for (const qsizetype chunk : {1, 2, 5}) {

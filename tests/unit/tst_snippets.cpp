@@ -1,6 +1,7 @@
 #include "common/apperror.h"
 #include "errorrecorder.h"
 #include "formfixture.h"
+#include "snippets/snippetmodel.h"
 #include "testmain.h"
 
 #include <QLineEdit>
@@ -57,7 +58,7 @@ private Q_SLOTS:
     // A 10 MB snippet is laid out as its first few thousand characters, as
     // cheap to draw as a long line, while a click still copies all of it.
     void hugeSnippetDrawsItsStartOnly() {
-        const qsizetype shown = SnippetListBox::kShownCharacters;
+        const qsizetype shown = SnippetModel::kShownCharacters;
         const QString huge(10 * 1024 * 1024, u'x');
         f.form->appendsnippet(QString(shown, u'x'));
         f.form->appendsnippet(huge);
@@ -72,7 +73,7 @@ private Q_SLOTS:
 
         f.clickLine(1);
         QCOMPARE(FormFixture::clipboard().size(), huge.size());
-        QCOMPARE(list->item(1)->text(), huge);
+        QCOMPARE(list->line(1), huge);
     }
 
     void add_data() {
@@ -162,7 +163,7 @@ private Q_SLOTS:
         f.add("two"); // a duplicate is a line of its own
         QCOMPARE(f.lines(), QStringList({"one", "two", "two"}));
         QVERIFY(f.inStep());
-        QCOMPARE(f.form->listbox->selectedItems(), {f.form->listbox->item(0)});
+        QCOMPARE(f.form->listbox->selectedRow(), 0);
     }
 
     void captionsAndFullTextOnClipboard_data() {
@@ -249,7 +250,7 @@ private Q_SLOTS:
             break;
         }
         QCOMPARE(f.lines(), QStringList({"alpha", "beta", "gamma"}));
-        QVERIFY(f.form->listbox->selectedItems().isEmpty());
+        QVERIFY(!f.form->listbox->selectionModel()->hasSelection());
         // Into the list with Tab, as a user gets there with the keyboard.
         f.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
@@ -260,7 +261,7 @@ private Q_SLOTS:
 
         QTest::keyClick(f.form->listbox, Qt::Key(key));
 
-        QCOMPARE(f.form->listbox->selectedItems(), {f.form->listbox->item(0)});
+        QCOMPARE(f.form->listbox->selectedRow(), 0);
         QCOMPARE(f.clipboard(), QStringLiteral("alpha"));
         QTest::keyClick(f.form->listbox, Qt::Key_Down); // and on from there
         QCOMPARE(f.clipboard(), QStringLiteral("beta"));
@@ -299,7 +300,7 @@ private Q_SLOTS:
 
         QCOMPARE(f.lines(), left);
         QVERIFY(f.inStep());
-        QVERIFY(f.form->listbox->selectedItems().isEmpty());
+        QVERIFY(!f.form->listbox->selectionModel()->hasSelection());
         QVERIFY(errors.shown.isEmpty());
         // The entry now at the removed position copies the line that moved up.
         if (row < left.size()) {
@@ -355,7 +356,7 @@ private Q_SLOTS:
     }
 
     void addtopopupmenuLeavesCaptionInCallersVariable() {
-        f.form->listbox->addItem(QStringLiteral("abcdefghijklmnop"));
+        f.form->listbox->appendLine(QStringLiteral("abcdefghijklmnop"));
         QString text = QStringLiteral("abcdefghijklmnop");
         f.form->addtopopupmenu(text);
         QCOMPARE(text, QStringLiteral("abcdefghij..."));

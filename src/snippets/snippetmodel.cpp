@@ -1,0 +1,50 @@
+#include "snippets/snippetmodel.h"
+
+#include "common/firstcharacters.h"
+
+int SnippetModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_lines.size());
+}
+
+QVariant SnippetModel::data(const QModelIndex &index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return firstCharacters(m_lines.at(index.row()), kShownCharacters);
+    case Qt::EditRole:
+        return m_lines.string(index.row());
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags SnippetModel::flags(const QModelIndex &index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
+void SnippetModel::append(const SnippetList &more) {
+    if (more.isEmpty())
+        return;
+    const auto first = static_cast<int>(m_lines.size());
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(more.size()) - 1);
+    m_lines.append(more);
+    endInsertRows();
+}
+
+void SnippetModel::removeAt(int row) {
+    if (row < 0 || row >= rowCount())
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_lines.removeAt(row);
+    endRemoveRows();
+}
+
+void SnippetModel::clear() {
+    beginResetModel();
+    m_lines.clear();
+    endResetModel();
+}
