@@ -7,8 +7,9 @@
 // Load: reading the file and parsing it into the list, against reading the
 // same file in chunks through one buffer and finding its lines. Save: the whole save
 // (the old file read, the new bytes built, written crash-safe), against one
-// write and fsync of the same bytes. Each figure is the median of a few runs;
-// the floors are measured in the same run.
+// write and fsync of the same bytes. Each run of a step follows a run of its
+// floor; the figures are medians of a few runs, and the ratio is the median
+// of each run's ratio to its floor.
 
 #include "app/application.h"
 #include "app/form1.h"
@@ -30,7 +31,7 @@
 
 namespace {
 const QList<int> kDefaultCounts{100'000, 1'000'000};
-constexpr int kRuns = 5;
+constexpr int kRuns = 9;
 constexpr double kLoadTarget = 5.0; // times the read-and-split floor
 constexpr double kSaveTarget = 3.0; // times the write-and-fsync floor
 // Beyond this, the window's own work (a list row and a menu entry per
@@ -42,18 +43,17 @@ double seconds(const QElapsedTimer &timer) {
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-// The median time of kRuns calls; false from a call ends the benchmark.
-double median(const std::function<bool()> &run) {
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!run())
-            qFatal("a timed step failed");
-        times.push_back(seconds(timer));
-    }
-    std::nth_element(times.begin(), times.begin() + kRuns / 2, times.end());
-    return times[kRuns / 2];
+double timeOf(const std::function<bool()> &run) {
+    QElapsedTimer timer;
+    timer.start();
+    if (!run())
+        qFatal("a timed step failed");
+    return seconds(timer);
+}
+
+double medianOf(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + kRuns / 2, values.end());
+    return values[kRuns / 2];
 }
 
 // The load's floor: the file read in chunks through one buffer, as a load
@@ -99,10 +99,26 @@ bool writeAndSync(const QString &fileName, const QByteArray &bytes) {
 
 struct Row {
     QString what;
-    double floor;
-    double measured;
+    double floor;    // median
+    double measured; // median
+    double ratio;    // median of each run's ratio to the floor run just before it
     double target;
 };
+
+// kRuns runs of the step, each just after a run of its floor: the other
+// programs of a busy machine then weigh on both alike.
+Row timed(const QString &what, const std::function<bool()> &floor,
+          const std::function<bool()> &step, double target) {
+    std::vector<double> floors;
+    std::vector<double> steps;
+    std::vector<double> ratios;
+    for (int i = 0; i < kRuns; ++i) {
+        floors.push_back(timeOf(floor));
+        steps.push_back(timeOf(step));
+        ratios.push_back(steps.back() / floors.back());
+    }
+    return {what, medianOf(floors), medianOf(steps), medianOf(ratios), target};
+}
 
 void printRows(QTextStream &out, const QList<Row> &rows) {
     out << QStringLiteral("%1 %2 %3 %4 %5\n")
@@ -112,7 +128,7 @@ void printRows(QTextStream &out, const QList<Row> &rows) {
                .arg(QStringLiteral("ratio"), 7)
                .arg(QStringLiteral("target"), 8);
     for (const Row &row : rows) {
-        const double ratio = row.measured / row.floor;
+        const double ratio = row.ratio;
         out << QStringLiteral("%1 %2 %3 %4 %5 %6\n")
                    .arg(row.what, -36)
                    .arg(row.floor * 1e3, 10, 'f', 1)
@@ -132,22 +148,29 @@ QList<Row> timeStorage(int count) {
     const qsizetype lines = bytes.count('\n');
     const QString label = QLocale::c().toString(count);
 
-    const double split = median([&] { return readAndSplit(fileName, lines); });
-    const double parse = median([&] { return parseSnippets(bytes).size() == count; });
-    const double load = median([&] { return loadListFile(fileName).size() == count; });
-
+    const auto split = [&] {
+        return readAndSplit(fileName, lines);
+    };
     const QString scratch = fileName + QStringLiteral(".floor");
-    const double write = median([&] { return writeAndSync(scratch, bytes); });
-    const double save = median([&] {
-        saveListFile(fileName, snippets);
-        return true;
-    });
+    const auto write = [&] {
+        return writeAndSync(scratch, bytes);
+    };
+    QList<Row> rows{timed(
+                        label + QStringLiteral(" parse (bytes in memory)"), split,
+                        [&] { return parseSnippets(bytes).size() == count; }, kLoadTarget),
+                    timed(
+                        label + QStringLiteral(" load (read and parse)"), split,
+                        [&] { return loadListFile(fileName).size() == count; }, kLoadTarget),
+                    timed(
+                        label + QStringLiteral(" save (read, build, write)"), write,
+                        [&] {
+                            saveListFile(fileName, snippets);
+                            return true;
+                        },
+                        kSaveTarget)};
     if (readFileBytes(fileName) != bytes)
         qFatal("a save of the same list wrote other bytes");
-
-    return {{label + QStringLiteral(" parse (bytes in memory)"), split, parse, kLoadTarget},
-            {label + QStringLiteral(" load (read and parse)"), split, load, kLoadTarget},
-            {label + QStringLiteral(" save (read, build, write)"), write, save, kSaveTarget}};
+    return rows;
 }
 
 void timeWindow(QTextStream &out, int count) {
@@ -193,7 +216,8 @@ int main(int argc, char **argv) {
     QList<Row> rows;
     for (const int count : counts)
         rows += timeStorage(count);
-    out << QStringLiteral("median of %1 runs; the floors: the file read in %2 KiB chunks and "
+    out << QStringLiteral("median of %1 runs, each after a run of its floor; the floors: the file "
+                          "read in %2 KiB chunks and "
                           "split into lines, one write and fsync of the same bytes\n")
                .arg(kRuns)
                .arg(kChunk / 1024);

@@ -3,6 +3,7 @@
 #include "common/hugepages.h"
 
 #include <algorithm>
+#include <utility>
 
 SnippetList::SnippetList(const QStringList &snippets) {
     qsizetype characters = 0;
@@ -22,17 +23,13 @@ QStringList SnippetList::toStringList() const {
 }
 
 void SnippetList::reserve(qsizetype count, qsizetype characters) {
-    m_spans.reserve(m_spans.size() + count);
+    m_spans.reserve(m_spans.size() + size_t(count));
     m_text.reserve(m_text.size() + characters);
     // The room taken here is what a long list fills next.
     adviseHugePages(m_spans.data() + m_spans.size(),
-                    (m_spans.capacity() - m_spans.size()) * qsizetype(sizeof(Span)));
+                    qsizetype((m_spans.capacity() - m_spans.size()) * sizeof(Span)));
     adviseHugePages(m_text.data() + m_text.size(),
                     (m_text.capacity() - m_text.size()) * qsizetype(sizeof(QChar)));
-}
-
-void SnippetList::appended(qsizetype start) {
-    m_spans.append({start, m_text.size() - start});
 }
 
 void SnippetList::append(QStringView text) {
@@ -52,9 +49,17 @@ void SnippetList::append(const SnippetList &more) {
         *this = more;
         return;
     }
-    reserve(more.size(), more.m_text.size());
-    for (qsizetype position = 0; position < more.size(); ++position)
+    const qsizetype count = more.size(); // `more` may be this list
+    reserve(count, more.m_text.size());
+    for (qsizetype position = 0; position < count; ++position)
         append(more.at(position));
+}
+
+void SnippetList::append(SnippetList &&more) {
+    if (isEmpty())
+        *this = std::move(more);
+    else
+        append(std::as_const(more));
 }
 
 void SnippetList::resize(qsizetype count) {
@@ -63,17 +68,17 @@ void SnippetList::resize(qsizetype count) {
         clear();
         return;
     }
-    m_spans.resize(count, Span{m_text.size(), 0});
+    m_spans.resize(size_t(count), Span{m_text.size(), 0});
 }
 
 void SnippetList::removeAt(qsizetype position) {
-    m_spans.removeAt(position);
-    if (m_spans.isEmpty())
+    m_spans.erase(m_spans.begin() + position);
+    if (m_spans.empty())
         clear();
 }
 
 void SnippetList::clear() {
-    m_spans = {};
+    m_spans = std::vector<Span>();
     m_text = QString();
 }
 

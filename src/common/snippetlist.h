@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QByteArrayView>
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <vector>
 
 // A list of snippets that keeps all their text in one buffer. A list of a
 // million snippets is then a few allocations to make, copy and free, where a
@@ -20,11 +20,12 @@ public:
     // So that a QStringList can be given wherever a list of snippets is asked.
     SnippetList(const QStringList &snippets); // NOLINT(google-explicit-constructor)
 
-    qsizetype size() const { return m_spans.size(); }
-    bool isEmpty() const { return m_spans.isEmpty(); }
+    qsizetype size() const { return qsizetype(m_spans.size()); }
+    bool isEmpty() const { return m_spans.empty(); }
     // Valid until the list next changes.
     QStringView at(qsizetype position) const {
-        const Span span = m_spans.at(position);
+        Q_ASSERT(position >= 0 && position < size());
+        const Span span = m_spans[size_t(position)];
         return QStringView(m_text).sliced(span.start, span.length);
     }
     QString string(qsizetype position) const { return at(position).toString(); }
@@ -38,6 +39,7 @@ public:
     void appendLatin1(QByteArrayView text);
     // Appends every snippet of `more`.
     void append(const SnippetList &more);
+    void append(SnippetList &&more);
     // Keeps the first `count` snippets, or adds empty ones up to `count`.
     void resize(qsizetype count);
     void removeAt(qsizetype position);
@@ -51,8 +53,10 @@ private:
         qsizetype start;
         qsizetype length;
     };
-    void appended(qsizetype start);
+    void appended(qsizetype start) { m_spans.push_back({start, m_text.size() - start}); }
 
     QString m_text;
-    QList<Span> m_spans;
+    // Not a QList: appending to one costs several times as much, and this
+    // runs for every snippet a load reads.
+    std::vector<Span> m_spans;
 };

@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 // Every line has the list box's line height.
@@ -75,7 +76,7 @@ void SnippetListBox::appendLine(const QString &text) {
     }
     SnippetList line;
     line.append(text);
-    m_lines->append(line);
+    m_lines->append(std::move(line));
 }
 
 QString SnippetListBox::line(qsizetype row) const {
@@ -122,8 +123,7 @@ SnippetListBox::Batch::~Batch() {
     if (--m_list->m_batches > 0)
         return;
     // One model insertion for every waiting line.
-    m_list->m_lines->append(m_list->m_waiting);
-    m_list->m_waiting.clear();
+    m_list->m_lines->append(std::exchange(m_list->m_waiting, SnippetList()));
 }
 
 int SnippetListBox::rows() const {

@@ -2,6 +2,8 @@
 
 #include "common/firstcharacters.h"
 
+#include <utility>
+
 int SnippetModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_lines.size());
 }
@@ -26,12 +28,12 @@ Qt::ItemFlags SnippetModel::flags(const QModelIndex &index) const {
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
 }
 
-void SnippetModel::append(const SnippetList &more) {
+void SnippetModel::append(SnippetList more) {
     if (more.isEmpty())
         return;
     const auto first = static_cast<int>(m_lines.size());
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(more.size()) - 1);
-    m_lines.append(more);
+    m_lines.append(std::move(more));
     endInsertRows();
 }
 
