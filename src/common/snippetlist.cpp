@@ -1,9 +1,16 @@
 #include "common/snippetlist.h"
 
+#include "common/firstcharacters.h"
 #include "common/hugepages.h"
 
 #include <algorithm>
 #include <utility>
+
+namespace {
+// UTF-8 spends at most four bytes on a character.
+constexpr qsizetype kLongestCharacter = 4;
+constexpr char16_t kFirstNonAscii = 0x80;
+} // namespace
 
 SnippetList::SnippetList(const QStringList &snippets) {
     qsizetype characters = 0;
@@ -14,34 +21,46 @@ SnippetList::SnippetList(const QStringList &snippets) {
         append(snippet);
 }
 
+QString SnippetList::start(qsizetype position, qsizetype characters) const {
+    // The characters asked for lie inside these bytes; a character cut at
+    // their end decodes to what comes after them, and is dropped.
+    const QByteArrayView bytes =
+        utf8(position).first(std::min(utf8(position).size(), characters * kLongestCharacter));
+    return firstCharacters(QString::fromUtf8(bytes), characters);
+}
+
 QStringList SnippetList::toStringList() const {
     QStringList strings;
     strings.reserve(size());
     for (qsizetype position = 0; position < size(); ++position)
-        strings.append(string(position));
+        strings.append(at(position));
     return strings;
 }
 
-void SnippetList::reserve(qsizetype count, qsizetype characters) {
+void SnippetList::reserve(qsizetype count, qsizetype bytes) {
     m_spans.reserve(m_spans.size() + size_t(count));
-    m_text.reserve(m_text.size() + characters);
+    m_bytes.reserve(m_bytes.size() + size_t(bytes));
     // The room taken here is what a long list fills next.
     adviseHugePages(m_spans.data() + m_spans.size(),
                     qsizetype((m_spans.capacity() - m_spans.size()) * sizeof(Span)));
-    adviseHugePages(m_text.data() + m_text.size(),
-                    (m_text.capacity() - m_text.size()) * qsizetype(sizeof(QChar)));
+    adviseHugePages(m_bytes.data() + m_bytes.size(),
+                    qsizetype(m_bytes.capacity() - m_bytes.size()));
 }
 
 void SnippetList::append(QStringView text) {
-    const qsizetype start = m_text.size();
-    m_text.append(text);
-    appended(start);
-}
-
-void SnippetList::appendLatin1(QByteArrayView text) {
-    const qsizetype start = m_text.size();
-    m_text.append(QLatin1StringView(text));
-    appended(start);
+    char16_t any = 0;
+    for (const QChar c : text)
+        any |= c.unicode();
+    if (any >= kFirstNonAscii) {
+        appendUtf8(text.toUtf8());
+        return;
+    }
+    // The common snippet, all ASCII: no string of its own on the way in.
+    const auto start = qsizetype(m_bytes.size());
+    m_bytes.resize(m_bytes.size() + size_t(text.size()));
+    std::transform(text.begin(), text.end(), m_bytes.begin() + start,
+                   [](QChar c) { return static_cast<char>(c.unicode()); });
+    m_spans.push_back({start, text.size()});
 }
 
 void SnippetList::append(const SnippetList &more) {
@@ -50,9 +69,9 @@ void SnippetList::append(const SnippetList &more) {
         return;
     }
     const qsizetype count = more.size(); // `more` may be this list
-    reserve(count, more.m_text.size());
+    reserve(count, qsizetype(more.m_bytes.size()));
     for (qsizetype position = 0; position < count; ++position)
-        append(more.at(position));
+        appendUtf8(more.utf8(position));
 }
 
 void SnippetList::append(SnippetList &&more) {
@@ -68,7 +87,7 @@ void SnippetList::resize(qsizetype count) {
         clear();
         return;
     }
-    m_spans.resize(size_t(count), Span{m_text.size(), 0});
+    m_spans.resize(size_t(count), Span{qsizetype(m_bytes.size()), 0});
 }
 
 void SnippetList::removeAt(qsizetype position) {
@@ -79,14 +98,14 @@ void SnippetList::removeAt(qsizetype position) {
 
 void SnippetList::clear() {
     m_spans = std::vector<Span>();
-    m_text = QString();
+    m_bytes = std::string();
 }
 
 bool operator==(const SnippetList &a, const SnippetList &b) {
     if (a.size() != b.size())
         return false;
     for (qsizetype position = 0; position < a.size(); ++position) {
-        if (a.at(position) != b.at(position))
+        if (a.utf8(position) != b.utf8(position))
             return false;
     }
     return true;

@@ -4,14 +4,17 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <string>
 #include <vector>
 
-// A list of snippets that keeps all their text in one buffer. A list of a
-// million snippets is then a few allocations to make, copy and free, where a
-// string for each snippet is a million: those allocations were most of what
-// loading and clearing a long list cost.
+// A list of snippets that keeps all their text in one buffer, in UTF-8 as the
+// list file holds it. A list of a million snippets is then a few allocations
+// to make, copy and free, where a string for each snippet is a million: those
+// allocations were most of what loading and clearing a long list cost. A
+// load copies the file's bytes in, a save copies them out, and only the
+// snippets shown or copied are decoded.
 //
-// A removed snippet's text stays in the buffer, so that a removal costs no
+// A removed snippet's bytes stay in the buffer, so that a removal costs no
 // more than moving the entries after it; the buffer is freed once the list
 // is empty. What it can hold in vain is bounded by the text added since then.
 class SnippetList {
@@ -22,21 +25,29 @@ public:
 
     qsizetype size() const { return qsizetype(m_spans.size()); }
     bool isEmpty() const { return m_spans.empty(); }
-    // Valid until the list next changes.
-    QStringView at(qsizetype position) const {
-        Q_ASSERT(position >= 0 && position < size());
-        const Span span = m_spans[size_t(position)];
-        return QStringView(m_text).sliced(span.start, span.length);
+    QString at(qsizetype position) const { return QString::fromUtf8(utf8(position)); }
+    // The first `characters` characters of a snippet, decoding no more of it
+    // than those: a snippet may be megabytes long.
+    QString start(qsizetype position, qsizetype characters) const;
+    // A snippet's bytes, valid until the list next changes.
+    QByteArrayView utf8(qsizetype position) const {
+        const Span span = m_spans.at(size_t(position));
+        return {m_bytes.data() + span.start, span.length};
     }
-    QString string(qsizetype position) const { return at(position).toString(); }
     QStringList toStringList() const;
 
-    // Room for `count` more snippets of `characters` in all: growing a step
-    // at a time costs a long list copies of everything held so far.
-    void reserve(qsizetype count, qsizetype characters);
+    // Room for `count` more snippets of `bytes` in all: growing a step at a
+    // time costs a long list copies of everything held so far.
+    void reserve(qsizetype count, qsizetype bytes);
+    // A lone surrogate, which neither a keyboard nor a file gives, is kept
+    // as '?', as QString::toUtf8() and so the list file keep it.
     void append(QStringView text);
-    // Text in Latin-1, of which ASCII is a part.
-    void appendLatin1(QByteArrayView text);
+    // Bytes that are valid UTF-8, as ASCII is.
+    void appendUtf8(QByteArrayView bytes) {
+        const auto start = qsizetype(m_bytes.size());
+        m_bytes.append(bytes.data(), size_t(bytes.size()));
+        m_spans.push_back({start, bytes.size()});
+    }
     // Appends every snippet of `more`.
     void append(const SnippetList &more);
     void append(SnippetList &&more);
@@ -53,10 +64,9 @@ private:
         qsizetype start;
         qsizetype length;
     };
-    void appended(qsizetype start) { m_spans.push_back({start, m_text.size() - start}); }
 
-    QString m_text;
-    // Not a QList: appending to one costs several times as much, and this
-    // runs for every snippet a load reads.
+    // Not QByteArray and QList: appending to those costs several times as
+    // much, and this runs for every snippet a load reads.
+    std::string m_bytes;
     std::vector<Span> m_spans;
 };

@@ -83,9 +83,9 @@ QString SnippetListBox::line(qsizetype row) const {
     if (row < 0)
         return {};
     if (row < count())
-        return lines().string(row);
+        return lines().at(row);
     row -= count();
-    return row < m_waiting.size() ? m_waiting.string(row) : QString();
+    return row < m_waiting.size() ? m_waiting.at(row) : QString();
 }
 
 void SnippetListBox::removeLine(int row) {

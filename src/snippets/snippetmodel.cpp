@@ -1,7 +1,5 @@
 #include "snippets/snippetmodel.h"
 
-#include "common/firstcharacters.h"
-
 #include <utility>
 
 int SnippetModel::rowCount(const QModelIndex &parent) const {
@@ -14,9 +12,9 @@ QVariant SnippetModel::data(const QModelIndex &index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return firstCharacters(m_lines.at(index.row()), kShownCharacters);
+        return m_lines.start(index.row(), kShownCharacters);
     case Qt::EditRole:
-        return m_lines.string(index.row());
+        return m_lines.at(index.row());
     default:
         return {};
     }

@@ -62,7 +62,7 @@ void writeSnippets(IniFile &ini, const SnippetList &snippets) {
     const auto last = static_cast<qint32>(snippets.size() - 1);
     ini.WriteInteger(kCount, kCountValue, last);
     for (qint32 position = 0; position <= last; ++position)
-        ini.WriteString(kText, QString::number(position), snippets.string(position));
+        ini.WriteString(kText, QString::number(position), snippets.at(position));
 }
 
 SnippetList parseSnippets(QByteArrayView file) {

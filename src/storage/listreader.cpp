@@ -52,23 +52,23 @@ std::optional<qint32> readCount(QByteArrayView value) {
 bool appendValue(SnippetList &snippets, QByteArrayView value) {
     const bool changed =
         !value.isEmpty() && (changedByReading(value.front()) || changedByReading(value.back()));
-    const bool ascii = isAscii(value);
-    // Nearly every snippet: straight into the list, with no string of its own.
-    if (ascii && !changed) {
-        snippets.appendLatin1(value);
+    // Nearly every snippet: the file's bytes are the list's.
+    if (isAscii(value)) {
+        if (changed)
+            snippets.append(profileValue(QString::fromLatin1(value)));
+        else
+            snippets.appendUtf8(value);
         return true;
     }
-    QString text;
-    if (ascii) {
-        text = QString::fromLatin1(value);
-    } else if (startsWithByteOrderMark(value)) {
+    if (startsWithByteOrderMark(value))
         return false;
-    } else if (std::optional<QString> utf8 = decodeUtf8(value)) {
-        text = *std::move(utf8);
-    } else {
+    const std::optional<QString> text = decodeUtf8(value);
+    if (!text)
         return false;
-    }
-    snippets.append(changed ? profileValue(text) : text);
+    if (changed)
+        snippets.append(profileValue(*text));
+    else
+        snippets.appendUtf8(value);
     return true;
 }
 

@@ -5,39 +5,42 @@
 #include "storage/profiletext.h"
 
 #include <charconv>
+#include <string>
 
 namespace {
 constexpr char kEquals = '=';
 constexpr char kLineFeed = '\n';
-constexpr char16_t kFirstNonAscii = 0x80;
-constexpr int kLongestNumber = 11; // "-2147483648"
+constexpr int kLongestNumber = 20; // the digits of any position
 // Large enough that the writes cost little more than one, small enough that
 // a long list is never built in memory whole.
 constexpr qsizetype kPiece = qsizetype(1) << 20;
 const QByteArrayView kLf("\n");
 
-// Collects small appends into pieces for the sink.
+// Collects small appends into pieces for the sink. A std::string, as
+// appending to it costs a fraction of what it costs on a QByteArray, and
+// this runs several times for every line of a long list.
 class Pieces {
 public:
     explicit Pieces(const ByteSink &write)
         : m_write(write) {
-        m_buffer.reserve(kPiece + kPiece / 2);
+        m_buffer.reserve(size_t(kPiece + kPiece / 2));
     }
     Pieces(const Pieces &) = delete;
     Pieces &operator=(const Pieces &) = delete;
 
-    QByteArray &buffer() { return m_buffer; }
+    void add(QByteArrayView bytes) { m_buffer.append(bytes.data(), size_t(bytes.size())); }
+    void add(char byte) { m_buffer.push_back(byte); }
     // After each line or kept part: hands a full piece on.
     void pass() {
-        if (m_buffer.size() >= kPiece)
+        if (qsizetype(m_buffer.size()) >= kPiece)
             flush();
     }
     void flush() {
-        if (m_buffer.isEmpty())
+        if (m_buffer.empty())
             return;
-        m_write(m_buffer);
+        m_write(QByteArrayView(m_buffer.data(), qsizetype(m_buffer.size())));
         m_openLine = m_buffer.back() != kLineFeed;
-        m_buffer.resize(0); // keeps the room
+        m_buffer.clear(); // keeps the room
     }
     // A part too large to copy goes to the sink as it is.
     void writewhole(QByteArrayView part) {
@@ -47,69 +50,52 @@ public:
     }
     // Whether what was written so far ends without a line end, as only the
     // old file's last line can.
-    bool lineopen() const { return m_buffer.isEmpty() ? m_openLine : m_buffer.back() != kLineFeed; }
+    bool lineopen() const { return m_buffer.empty() ? m_openLine : m_buffer.back() != kLineFeed; }
 
 private:
     const ByteSink &m_write;
-    QByteArray m_buffer;
+    std::string m_buffer;
     bool m_openLine = false;
 };
 
-void appendNumber(QByteArray &out, qsizetype number) {
+void addNumber(Pieces &out, qsizetype number) {
     char digits[kLongestNumber];
     const auto result = std::to_chars(digits, digits + sizeof digits, number);
-    out.append(digits, result.ptr - digits);
+    out.add(QByteArrayView(digits, result.ptr - digits));
 }
 
-// As QString::toUtf8() encodes it.
-void appendUtf8(QByteArray &out, QStringView text) {
-    char16_t any = 0;
-    for (const QChar c : text)
-        any |= c.unicode();
-    if (any >= kFirstNonAscii) {
-        out += text.toUtf8();
-        return;
-    }
-    const qsizetype at = out.size();
-    out.resize(at + text.size());
-    char *to = out.data() + at;
-    for (const QChar c : text)
-        *to++ = static_cast<char>(c.unicode());
-}
-
-// As profileValueText() writes it, without a string of its own for the
-// common snippet that it leaves as it is.
-void appendValue(QByteArray &out, QStringView snippet) {
+// As profileValueText() writes it, in UTF-8: the snippet's own bytes
+// wherever it leaves them as they are.
+void addValue(Pieces &out, QByteArrayView snippet) {
     if (writtenAsItStands(snippet))
-        appendUtf8(out, snippet);
+        out.add(snippet);
     else
-        appendUtf8(out, profileValueText(snippet.toString()));
+        out.add(profileValueText(QString::fromUtf8(snippet)).toUtf8());
 }
 
-void appendHeader(QByteArray &out, const char *name, QByteArrayView lineEnd) {
-    out += '[';
-    out += name;
-    out += ']';
-    out += lineEnd;
+void addHeader(Pieces &out, const char *name, QByteArrayView lineEnd) {
+    out.add('[');
+    out.add(name);
+    out.add(']');
+    out.add(lineEnd);
 }
 
 // The two sections as writeSnippets() adds them to a file without them.
-void appendList(Pieces &pieces, const SnippetList &snippets, QByteArrayView lineEnd) {
-    QByteArray &out = pieces.buffer();
-    appendHeader(out, kCountSection, lineEnd);
-    out += kCountKey;
-    out += kEquals;
-    appendNumber(out, snippets.size() - 1);
-    out += lineEnd;
+void addList(Pieces &out, const SnippetList &snippets, QByteArrayView lineEnd) {
+    addHeader(out, kCountSection, lineEnd);
+    out.add(kCountKey);
+    out.add(kEquals);
+    addNumber(out, snippets.size() - 1);
+    out.add(lineEnd);
     if (snippets.isEmpty())
         return;
-    appendHeader(out, kTextSection, lineEnd);
+    addHeader(out, kTextSection, lineEnd);
     for (qsizetype position = 0; position < snippets.size(); ++position) {
-        appendNumber(out, position);
-        out += kEquals;
-        appendValue(out, snippets.at(position));
-        out += lineEnd;
-        pieces.pass();
+        addNumber(out, position);
+        out.add(kEquals);
+        addValue(out, snippets.utf8(position));
+        out.add(lineEnd);
+        out.pass();
     }
 }
 } // namespace
@@ -158,7 +144,7 @@ void writeSaveDirect(const DirectSave &plan, const SnippetList &snippets, const 
     // A last line without a line end gets one when more follows it.
     const auto endline = [&] {
         if (pieces.lineopen())
-            pieces.buffer() += plan.lineEnd;
+            pieces.add(plan.lineEnd);
     };
     const auto keep = [&](QByteArrayView part) {
         if (part.isEmpty())
@@ -168,12 +154,12 @@ void writeSaveDirect(const DirectSave &plan, const SnippetList &snippets, const 
             pieces.writewhole(part);
             return;
         }
-        pieces.buffer() += part;
+        pieces.add(part);
         pieces.pass();
     };
     keep(plan.before);
     endline();
-    appendList(pieces, snippets, plan.lineEnd);
+    addList(pieces, snippets, plan.lineEnd);
     keep(plan.after);
     pieces.flush();
 }

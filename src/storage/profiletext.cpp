@@ -108,17 +108,28 @@ QString profileValue(QStringView raw) {
 namespace {
 // Reading would change a value with blanks or tabs at an end, or a pair of
 // equal quotes around it; and a carriage return at the end would read as
-// part of the line's end.
+// part of the line's end. All of these are ASCII, so a value's UTF-8 bytes
+// answer as its characters do.
+bool changedByReading(QChar first, QChar last, qsizetype length) {
+    return length > 0 &&
+           (isBlankOrTab(first) || isBlankOrTab(last) || last == u'\r' ||
+            (length >= 2 && first == last && (first == kDoubleQuote || first == kSingleQuote)));
+}
+
 bool changedByReading(QStringView line) {
-    return !line.isEmpty() &&
-           (isBlankOrTab(line.front()) || isBlankOrTab(line.back()) || line.back() == u'\r' ||
-            (line.size() >= 2 && line.front() == line.back() &&
-             (line.front() == kDoubleQuote || line.front() == kSingleQuote)));
+    return !line.isEmpty() && changedByReading(line.front(), line.back(), line.size());
 }
 } // namespace
 
 bool writtenAsItStands(QStringView value) {
     return !value.contains(u'\n') && !changedByReading(value);
+}
+
+bool writtenAsItStands(QByteArrayView utf8) {
+    return utf8.isEmpty() ||
+           (!utf8.contains('\n') &&
+            !changedByReading(QChar(static_cast<uchar>(utf8.front())),
+                              QChar(static_cast<uchar>(utf8.back())), utf8.size()));
 }
 
 QString profileValueText(const QString &value) {

@@ -36,6 +36,8 @@ QString profileValue(QStringView raw);
 QString profileValueText(const QString &value);
 // Whether profileValueText() gives the value back as it is.
 bool writtenAsItStands(QStringView value);
+// The same, for a value's UTF-8 bytes.
+bool writtenAsItStands(QByteArrayView utf8);
 
 // An integer as the profile functions read it: leading blanks, a sign, then
 // decimal digits, or hexadecimal digits after '$' or "0x". Anything else,

@@ -18,6 +18,8 @@ endforeach()
 # The parts of src/common they use, for the fuzz target (the library has
 # them from src/common itself).
 set(QUILLNEST_STORAGE_COMMON_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/../common/firstcharacters.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../common/firstcharacters.h
     ${CMAKE_CURRENT_LIST_DIR}/../common/hugepages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../common/hugepages.h
     ${CMAKE_CURRENT_LIST_DIR}/../common/snippetlist.cpp

@@ -17,7 +17,7 @@ void TForm1::LoadList1Click(QObject * /*Sender*/) {
     clearsnippets();
     const SnippetListBox::Batch batch(listbox);
     for (qsizetype position = 0; position < snippets.size(); ++position)
-        appendsnippet(snippets.string(position));
+        appendsnippet(snippets.at(position));
 }
 
 void TForm1::SaveList1Click(QObject * /*Sender*/) {

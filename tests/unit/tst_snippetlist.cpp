@@ -8,7 +8,7 @@
 Q_DECLARE_METATYPE(SnippetList)
 
 namespace {
-// One step of a script: "add TEXT", "latin1 TEXT", "remove N", "resize N",
+// One step of a script: "add TEXT", "utf8 TEXT", "remove N", "resize N",
 // "again N" (appends snippet N of the list itself), "more A,B" (appends a
 // list of its own) or "clear". An empty TEXT is an empty snippet.
 void run(SnippetList &list, QStringList &expected, const QString &step) {
@@ -17,8 +17,8 @@ void run(SnippetList &list, QStringList &expected, const QString &step) {
     if (verb == QLatin1String("add")) {
         list.append(QStringView(rest));
         expected.append(rest);
-    } else if (verb == QLatin1String("latin1")) {
-        list.appendLatin1(rest.toLatin1());
+    } else if (verb == QLatin1String("utf8")) {
+        list.appendUtf8(rest.toUtf8());
         expected.append(rest);
     } else if (verb == QLatin1String("remove")) {
         list.removeAt(rest.toInt());
@@ -48,8 +48,8 @@ class TestSnippetList : public QObject {
 private Q_SLOTS:
     void sameAsAStringList_data() {
         QTest::addColumn<QStringList>("steps");
-        QTest::newRow("appends") << QStringList{"add one", "latin1 two", "add ", "add Grüße €",
-                                                "latin1 caf\u00e9"};
+        QTest::newRow("appends") << QStringList{"add one", "utf8 two", "add ", "add Grüße €",
+                                                "utf8 caf\u00e9 😀"};
         QTest::newRow("removals at each end and between") << QStringList{
             "add a", "add bb", "add ccc", "add dddd", "remove 1", "remove 0", "remove 1", "add e"};
         QTest::newRow("emptied by removals, then filled again")
@@ -75,6 +75,43 @@ private Q_SLOTS:
                                .arg(step, list.toStringList().join(u'|'), expected.join(u'|'))));
             QCOMPARE(list.size(), expected.size());
         }
+    }
+
+    // A line shows the start of its snippet, decoded from no more bytes
+    // than those characters can take; a cut inside a character must not lose
+    // or mangle it.
+    void start_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("characters");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("shorter") << QStringLiteral("abc") << 5 << QStringLiteral("abc");
+        QTest::newRow("ASCII, cut") << QString(100, u'x') << 7 << QString(7, u'x');
+        QTest::newRow("two-byte characters")
+            << QStringLiteral("ééééééééé") << 3 << QStringLiteral("ééé");
+        QTest::newRow("the byte limit inside a four-byte character")
+            << QStringLiteral("a😀😀😀😀😀") << 2 << QStringLiteral("a😀");
+        QTest::newRow("four-byte characters only")
+            << QStringLiteral("😀😀😀😀😀") << 3 << QStringLiteral("😀😀😀");
+        QTest::newRow("mixed") << QStringLiteral("€a😀éb€") << 5 << QStringLiteral("€a😀éb");
+    }
+    void start() {
+        QFETCH(QString, text);
+        QFETCH(int, characters);
+        QFETCH(QString, expected);
+        SnippetList list;
+        list.append(u"before");
+        list.append(text);
+        list.append(u"after");
+        QCOMPARE(list.start(1, characters), expected);
+        QCOMPARE(list.at(1), text);
+    }
+
+    // As the list file has always written it.
+    void loneSurrogateKeptAsTheFileKeepsIt() {
+        const QString text = QString(QChar(0xD800)) + u'x';
+        SnippetList list;
+        list.append(text);
+        QCOMPARE(list.utf8(0), text.toUtf8());
     }
 
     // A copy keeps what it held when the original changes.
