@@ -10,7 +10,6 @@
 
 namespace {
 constexpr char kEquals = '=';
-constexpr uchar kFirstNonAscii = 0x80;
 constexpr qsizetype kShortestKeyLine = 3; // "0=" and a line feed
 constexpr int kLongestNumber = 18;        // more digits than any position has
 const QByteArray kCountLineStart = QByteArray(kCountKey) + kEquals;
