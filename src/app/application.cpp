@@ -2,6 +2,7 @@
 
 #include "app/qttranslations.h"
 #include "common/apperror.h"
+#include "common/deferredextensionstyle.h"
 #include "common/logging.h"
 #include "common/modalbox.h"
 
@@ -26,6 +27,8 @@ Application::Application(int &argc, char **argv)
     setApplicationVersion(QString::fromLatin1(kApplicationVersion));
     setDesktopFileName(QStringLiteral(QUILLNEST_APP_ID));
     loadQtTranslations(this, QLocale::system());
+    // Before any widget: a menu bar asks for its icons when it is made.
+    setStyle(new DeferredExtensionStyle(style()));
 
     // The program lives on in the tray: neither hiding the main window nor
     // closing a dialog while it is hidden may end it.

@@ -1,15 +1,20 @@
 #include "common/appicon.h"
 
+#include "common/logging.h"
+
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
+#include <QResource>
 #include <QString>
 #include <array>
 
 namespace {
 constexpr std::array kSizes = {16, 22, 24, 32, 48, 64};
 constexpr int kWindowIconSize = 32;
+constexpr char kWindowPixels[] = ":/icons/quillnest-32.rgba";
+constexpr int kBytesPerPixel = 4;
 
 QString resourceFor(int size) {
     return QStringLiteral(":/icons/quillnest-%1.png").arg(size);
@@ -59,10 +64,28 @@ public:
     QIconEngine *clone() const override { return new RenderedSizesEngine; }
     QString key() const override { return QStringLiteral("RenderedSizesEngine"); }
 };
+
+// The window's picture as the build stored it, plain pixels read in place
+// from the program's own file; null if the build stored none.
+QImage windowPixels() {
+    const QResource stored(QString::fromLatin1(kWindowPixels));
+    const qint64 expected = qint64(kWindowIconSize) * kWindowIconSize * kBytesPerPixel;
+    if (!stored.isValid() || stored.compressionAlgorithm() != QResource::NoCompression ||
+        stored.size() != expected)
+        return {};
+    return QImage(stored.data(), kWindowIconSize, kWindowIconSize, kWindowIconSize * kBytesPerPixel,
+                  QImage::Format_RGBA8888);
+}
 } // namespace
 
+// Shown at every start: from plain pixels, it costs no PNG decoding.
 QIcon appWindowIcon() {
-    return QIcon(rendering(kWindowIconSize));
+    const QImage pixels = windowPixels();
+    if (pixels.isNull()) {
+        qCWarning(quillnestlog, "the window icon's pixels are missing; reading its PNG");
+        return QIcon(rendering(kWindowIconSize));
+    }
+    return QIcon(QPixmap::fromImage(pixels));
 }
 
 QIcon applicationIcon() {

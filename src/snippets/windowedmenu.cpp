@@ -22,8 +22,9 @@ WindowedMenu::WindowedMenu(QWidget *parent)
     // Sized for the screen each time it opens: the menu may open on another
     // screen, and Qt sizes it right after this signal.
     connect(this, &QMenu::aboutToShow, this, &WindowedMenu::refresh);
-    m_onScreen = fittingEntries(QGuiApplication::primaryScreen());
-    m_window.setCapacity(m_onScreen);
+    // Not measured here: the style and font work it takes would be paid at
+    // the program's start, for a menu that an empty list never fills. The
+    // window's capacity matters from the first line on.
 }
 
 bool WindowedMenu::exported() const {
@@ -37,6 +38,14 @@ qsizetype WindowedMenu::positionOf(const QAction *entry) const {
 
 int WindowedMenu::scrollerHeight() const {
     return style()->pixelMetric(QStyle::PM_MenuScrollerHeight, nullptr, this);
+}
+
+qsizetype WindowedMenu::onScreen() {
+    if (!m_measured) {
+        m_onScreen = fittingEntries(QGuiApplication::primaryScreen());
+        m_measured = true;
+    }
+    return m_onScreen;
 }
 
 qsizetype WindowedMenu::fittingEntries(const QScreen *screen) const {
@@ -66,6 +75,7 @@ void WindowedMenu::refresh() {
     } else {
         const QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
         m_onScreen = fittingEntries(screen ? screen : this->screen());
+        m_measured = true;
         m_window.setCapacity(m_onScreen);
     }
     sync(0);
@@ -95,7 +105,7 @@ void WindowedMenu::sync(qsizetype firstRow) {
 }
 
 void WindowedMenu::append(const QString &caption) {
-    const qsizetype capacity = exported() ? kExportedEntries : m_onScreen;
+    const qsizetype capacity = exported() ? kExportedEntries : onScreen();
     if (capacity != m_window.capacity())
         m_window.setCapacity(capacity);
     m_window.append();

@@ -72,6 +72,9 @@ protected:
 
 private:
     qsizetype fittingEntries(const QScreen *screen) const;
+    // The entries that fit where the menu last measured, measured on the
+    // primary screen the first time it is asked.
+    qsizetype onScreen();
     int scrollerHeight() const;
     // Makes the entries match the window, rewriting captions from `firstRow` on.
     void sync(qsizetype firstRow);
@@ -83,6 +86,7 @@ private:
     QList<QAction *> m_entries;
     Captions m_captions;
     qsizetype m_onScreen = 1;
+    bool m_measured = false;
     QTimer m_autoScroll;
     int m_autoScrollStep = 0;
     int m_wheelAngle = 0;

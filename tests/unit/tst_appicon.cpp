@@ -3,7 +3,9 @@
 
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
+#include <QResource>
 
 class TestAppIcon : public QObject {
     Q_OBJECT
@@ -23,6 +25,19 @@ private Q_SLOTS:
 
     void windowIconIsTheOnePicture() {
         QCOMPARE(appWindowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
+    }
+
+    // The window's picture goes into the program twice, as PNG and as plain
+    // pixels stored as they are; the window shows the pixels, which must be
+    // the PNG's to the last bit.
+    void windowIconIsThePngsPixels() {
+        const QResource stored(QStringLiteral(":/icons/quillnest-32.rgba"));
+        QVERIFY(stored.isValid());
+        QCOMPARE(stored.compressionAlgorithm(), QResource::NoCompression);
+        QImageReader png(QStringLiteral(":/icons/quillnest-32.png"), QByteArrayLiteral("png"));
+        const QImage expected = QPixmap::fromImage(png.read()).toImage();
+        QVERIFY(!expected.isNull());
+        QCOMPARE(appWindowIcon().pixmap(QSize(32, 32)).toImage(), expected);
     }
 
     // A tray on a scaled screen asks for more pixels; it must get a rendering
