@@ -3,6 +3,7 @@
 #include "common/firstcharacters.h"
 #include "common/hugepages.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 #include <utility>
 
@@ -10,6 +11,14 @@ namespace {
 // UTF-8 spends at most four bytes on a character.
 constexpr qsizetype kLongestCharacter = 4;
 constexpr char16_t kFirstNonAscii = 0x80;
+
+// A snippet's bytes as its text. A byte-order mark at its start is a
+// character of the snippet, which QString::fromUtf8() would drop.
+QString decoded(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
 } // namespace
 
 SnippetList::SnippetList(const QStringList &snippets) {
@@ -21,12 +30,16 @@ SnippetList::SnippetList(const QStringList &snippets) {
         append(snippet);
 }
 
+QString SnippetList::at(qsizetype position) const {
+    return decoded(utf8(position));
+}
+
 QString SnippetList::start(qsizetype position, qsizetype characters) const {
     // The characters asked for lie inside these bytes; a character cut at
     // their end decodes to what comes after them, and is dropped.
     const QByteArrayView bytes =
         utf8(position).first(std::min(utf8(position).size(), characters * kLongestCharacter));
-    return firstCharacters(QString::fromUtf8(bytes), characters);
+    return firstCharacters(decoded(bytes), characters);
 }
 
 QStringList SnippetList::toStringList() const {

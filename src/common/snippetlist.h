@@ -25,7 +25,7 @@ public:
 
     qsizetype size() const { return qsizetype(m_spans.size()); }
     bool isEmpty() const { return m_spans.empty(); }
-    QString at(qsizetype position) const { return QString::fromUtf8(utf8(position)); }
+    QString at(qsizetype position) const;
     // The first `characters` characters of a snippet, decoding no more of it
     // than those: a snippet may be megabytes long.
     QString start(qsizetype position, qsizetype characters) const;

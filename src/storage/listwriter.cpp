@@ -66,11 +66,12 @@ void addNumber(Pieces &out, qsizetype number) {
 
 // As profileValueText() writes it, in UTF-8: the snippet's own bytes
 // wherever it leaves them as they are.
-void addValue(Pieces &out, QByteArrayView snippet) {
+void addValue(Pieces &out, const SnippetList &snippets, qsizetype position) {
+    const QByteArrayView snippet = snippets.utf8(position);
     if (writtenAsItStands(snippet))
         out.add(snippet);
     else
-        out.add(profileValueText(QString::fromUtf8(snippet)).toUtf8());
+        out.add(profileValueText(snippets.at(position)).toUtf8());
 }
 
 void addHeader(Pieces &out, const char *name, QByteArrayView lineEnd) {
@@ -93,7 +94,7 @@ void addList(Pieces &out, const SnippetList &snippets, QByteArrayView lineEnd) {
     for (qsizetype position = 0; position < snippets.size(); ++position) {
         addNumber(out, position);
         out.add(kEquals);
-        addValue(out, snippets.utf8(position));
+        addValue(out, snippets, position);
         out.add(lineEnd);
         out.pass();
     }

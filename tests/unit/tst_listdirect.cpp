@@ -19,7 +19,8 @@ const QList<QStringList> kSaved{
     {},
     {"a"},
     {"", " lead", "trail\t", "\"q\"", "'", "a=b;[c]", "two\nlines", "cr\r", "\rmid\r",
-     QStringLiteral("Grüße €"), QStringLiteral("😀"), QString(QChar(0xD800)) + u'x'},
+     QStringLiteral("Grüße €"), QStringLiteral("😀"), QString(QChar(0xD800)) + u'x',
+     QStringLiteral("\uFEFFa byte-order mark first"), QStringLiteral(" \uFEFF")},
 };
 
 QStringList fullRead(QByteArrayView file) {

@@ -48,8 +48,9 @@ class TestSnippetList : public QObject {
 private Q_SLOTS:
     void sameAsAStringList_data() {
         QTest::addColumn<QStringList>("steps");
-        QTest::newRow("appends") << QStringList{"add one", "utf8 two", "add ", "add Grüße €",
-                                                "utf8 caf\u00e9 😀"};
+        QTest::newRow("appends") << QStringList{
+            "add one",     "utf8 two",         "add ",
+            "add Grüße €", "utf8 caf\u00e9 😀", "add \uFEFFmark first"};
         QTest::newRow("removals at each end and between") << QStringList{
             "add a", "add bb", "add ccc", "add dddd", "remove 1", "remove 0", "remove 1", "add e"};
         QTest::newRow("emptied by removals, then filled again")
