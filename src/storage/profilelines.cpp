@@ -92,9 +92,13 @@ bool ChunkedProfileLines::finish(const Take &take) {
         m_atStart = false;
         m_carry = withoutByteOrderMark(m_carry).toByteArray();
     }
-    ProfileLines last(m_carry);
-    if (last.next() && !take(last.text(), last.lineEnd()))
-        return stop();
+    // Bytes too few to have been told from a byte-order mark come here
+    // whole, and may hold more than one line.
+    ProfileLines rest(m_carry);
+    while (rest.next()) {
+        if (!take(rest.text(), rest.lineEnd()))
+            return stop();
+    }
     return true;
 }
 

@@ -43,7 +43,9 @@ public:
     using Take = std::function<bool(QByteArrayView text, QByteArrayView lineEnd)>;
     // False from `take` stops: feed() and finish() return false from then on.
     bool feed(QByteArrayView chunk, const Take &take);
-    // At the end of the bytes, for a last line without a line feed.
+    // At the end of the bytes, for the lines not yet taken: a last line
+    // without a line feed, or every line of bytes too short to tell from a
+    // byte-order mark.
     bool finish(const Take &take);
 
 private:

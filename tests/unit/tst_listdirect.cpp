@@ -144,6 +144,9 @@ private Q_SLOTS:
         row("non-ASCII count", "[numlines]\nvalue=\xd9\xa3\n[text]\n0=a\n", false, true);
         const char withNul[] = "[numlines]\nvalue=0\n[text]\n0=a\0b\n[x\0]\n";
         row("NUL bytes", QByteArray(withNul, sizeof withNul - 1), true, true);
+        // Too short to tell whether it starts with a byte-order mark until
+        // its end, yet two lines.
+        row("two lines in two bytes", "\n[", false, true);
     }
 
     void sameAsTheIniLayer() {
