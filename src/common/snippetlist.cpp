@@ -19,6 +19,15 @@ QString decoded(QByteArrayView bytes) {
                                                      QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
 }
+// Room for `needed` elements, and never less than double what there was:
+// appending a snippet at a time must not copy the whole list at each step.
+// True where the buffer moved to new room, which a long list fills next.
+template <typename Buffer> bool grow(Buffer &buffer, size_t needed) {
+    if (needed <= buffer.capacity())
+        return false;
+    buffer.reserve(std::max(needed, 2 * buffer.capacity()));
+    return true;
+}
 } // namespace
 
 SnippetList::SnippetList(const QStringList &snippets) {
@@ -51,13 +60,13 @@ QStringList SnippetList::toStringList() const {
 }
 
 void SnippetList::reserve(qsizetype count, qsizetype bytes) {
-    m_spans.reserve(m_spans.size() + size_t(count));
-    m_bytes.reserve(m_bytes.size() + size_t(bytes));
-    // The room taken here is what a long list fills next.
-    adviseHugePages(m_spans.data() + m_spans.size(),
-                    qsizetype((m_spans.capacity() - m_spans.size()) * sizeof(Span)));
-    adviseHugePages(m_bytes.data() + m_bytes.size(),
-                    qsizetype(m_bytes.capacity() - m_bytes.size()));
+    if (grow(m_spans, m_spans.size() + size_t(count))) {
+        adviseHugePages(m_spans.data() + m_spans.size(),
+                        qsizetype((m_spans.capacity() - m_spans.size()) * sizeof(Span)));
+    }
+    if (grow(m_bytes, m_bytes.size() + size_t(bytes)))
+        adviseHugePages(m_bytes.data() + m_bytes.size(),
+                        qsizetype(m_bytes.capacity() - m_bytes.size()));
 }
 
 void SnippetList::append(QStringView text) {

@@ -70,13 +70,10 @@ const SnippetList &SnippetListBox::lines() const {
 }
 
 void SnippetListBox::appendLine(const QString &text) {
-    if (m_batches > 0) {
+    if (m_batches > 0)
         m_waiting.append(text);
-        return;
-    }
-    SnippetList line;
-    line.append(text);
-    m_lines->append(std::move(line));
+    else
+        m_lines->append(text);
 }
 
 QString SnippetListBox::line(qsizetype row) const {

@@ -26,6 +26,13 @@ Qt::ItemFlags SnippetModel::flags(const QModelIndex &index) const {
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
 }
 
+void SnippetModel::append(QStringView line) {
+    const auto row = static_cast<int>(m_lines.size());
+    beginInsertRows(QModelIndex(), row, row);
+    m_lines.append(line);
+    endInsertRows();
+}
+
 void SnippetModel::append(SnippetList more) {
     if (more.isEmpty())
         return;

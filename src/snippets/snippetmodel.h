@@ -23,6 +23,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     const SnippetList &lines() const { return m_lines; }
+    void append(QStringView line);
     void append(SnippetList more);
     void removeAt(int row);
     void clear();
