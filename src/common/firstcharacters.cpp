@@ -24,8 +24,3 @@ QString firstCharacters(const QString &text, qsizetype count) {
 bool longerThan(QStringView text, qsizetype count) {
     return endOfCodePoints(text, count) >= 0;
 }
-
-QString firstCharacters(QStringView text, qsizetype count) {
-    const qsizetype end = endOfCodePoints(text, count);
-    return (end < 0 ? text : text.first(end)).toString();
-}

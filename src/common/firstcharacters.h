@@ -7,7 +7,6 @@
 
 // The first `count` characters of a text, or all of it.
 QString firstCharacters(const QString &text, qsizetype count);
-QString firstCharacters(QStringView text, qsizetype count);
 
 // Whether the text holds more than `count` characters.
 bool longerThan(QStringView text, qsizetype count);
