@@ -91,7 +91,7 @@ std::optional<QByteArrayView> valueAt(QByteArrayView line, qsizetype position) {
 }
 
 bool isBlankLine(QByteArrayView line) {
-    return trimBlankBytes(line).isEmpty();
+    return trimBlanks(line).isEmpty();
 }
 } // namespace
 

@@ -13,10 +13,6 @@ constexpr char kSectionClose = ']';
 constexpr uchar kFirstNonAscii = 0x80;
 const QByteArrayView kCrLf("\r\n");
 const QByteArrayView kLf("\n");
-
-bool isBlankOrTabByte(char c) {
-    return c == ' ' || c == '\t';
-}
 } // namespace
 
 bool ProfileLines::next() {
@@ -107,24 +103,14 @@ bool ChunkedProfileLines::stop() {
     return false;
 }
 
-QByteArrayView trimBlankBytes(QByteArrayView line) {
-    qsizetype begin = 0;
-    qsizetype end = line.size();
-    while (begin < end && isBlankOrTabByte(line[begin]))
-        ++begin;
-    while (end > begin && isBlankOrTabByte(line[end - 1]))
-        --end;
-    return line.sliced(begin, end - begin);
-}
-
 std::optional<QByteArrayView> sectionHeaderName(QByteArrayView line) {
-    const QByteArrayView content = trimBlankBytes(line);
+    const QByteArrayView content = trimBlanks(line);
     if (!content.startsWith(kSectionOpen))
         return std::nullopt;
     const qsizetype close = content.lastIndexOf(kSectionClose);
     if (close <= 0)
         return std::nullopt;
-    return trimBlankBytes(content.sliced(1, close - 1));
+    return trimBlanks(content.sliced(1, close - 1));
 }
 
 std::optional<QByteArray> foldedAsciiName(QByteArrayView name) {

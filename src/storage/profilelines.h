@@ -57,9 +57,6 @@ private:
     bool m_stopped = false;
 };
 
-// The line without blanks and tabs at either end.
-QByteArrayView trimBlankBytes(QByteArrayView line);
-
 // The name a section header line gives, or nothing for any other line: after
 // blanks and tabs, '[' and a later ']' (the last one closes the name); the
 // name is what is between them, without blanks and tabs at its ends.

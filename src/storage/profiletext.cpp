@@ -87,14 +87,27 @@ bool isBlankOrTab(QChar c) {
     return c == u' ' || c == u'\t';
 }
 
-QStringView trimBlanks(QStringView text) {
+namespace {
+template <typename View> View withoutBlanksAtEnds(View text) {
+    const auto blank = [&text](qsizetype i) {
+        return isBlankOrTab(QChar(text[i]));
+    };
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && isBlankOrTab(text[begin]))
+    while (begin < end && blank(begin))
         ++begin;
-    while (end > begin && isBlankOrTab(text[end - 1]))
+    while (end > begin && blank(end - 1))
         --end;
     return text.sliced(begin, end - begin);
+}
+} // namespace
+
+QStringView trimBlanks(QStringView text) {
+    return withoutBlanksAtEnds(text);
+}
+
+QByteArrayView trimBlanks(QByteArrayView bytes) {
+    return withoutBlanksAtEnds(bytes);
 }
 
 QString profileValue(QStringView raw) {

@@ -13,6 +13,8 @@
 bool isBlankOrTab(QChar c);
 // The text without blanks and tabs at either end.
 QStringView trimBlanks(QStringView text);
+// The same, for the bytes of text in an encoding that keeps ASCII as it is.
+QByteArrayView trimBlanks(QByteArrayView bytes);
 
 // The file's text: UTF-8 (a byte-order mark at the start is dropped), except
 // that a line whose bytes are not valid UTF-8 is read as Windows-1252.
