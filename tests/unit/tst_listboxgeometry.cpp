@@ -76,9 +76,17 @@ void run(QListView *list, const QString &step) {
     }
 }
 
+QString describe(const char *name, const QScrollBar *bar) {
+    return QStringLiteral("%1 %2 in %3..%4 page %5 step %6")
+        .arg(QLatin1StringView(name))
+        .arg(bar->value())
+        .arg(bar->minimum())
+        .arg(bar->maximum())
+        .arg(bar->pageStep())
+        .arg(bar->singleStep());
+}
+
 QString describe(const QListView *list) {
-    const QScrollBar *down = list->verticalScrollBar();
-    const QScrollBar *across = list->horizontalScrollBar();
     QStringList parts;
     const int current = list->currentIndex().row();
     parts << QStringLiteral("current %1").arg(current);
@@ -86,18 +94,8 @@ QString describe(const QListView *list) {
     for (const QModelIndex &index : list->selectionModel()->selectedIndexes())
         selected << QString::number(index.row());
     parts << QStringLiteral("selected [%1]").arg(selected.join(u','));
-    parts << QStringLiteral("down %1 in %2..%3 page %4 step %5")
-                 .arg(down->value())
-                 .arg(down->minimum())
-                 .arg(down->maximum())
-                 .arg(down->pageStep())
-                 .arg(down->singleStep());
-    parts << QStringLiteral("across %1 in %2..%3 page %4 step %5")
-                 .arg(across->value())
-                 .arg(across->minimum())
-                 .arg(across->maximum())
-                 .arg(across->pageStep())
-                 .arg(across->singleStep());
+    parts << describe("down", list->verticalScrollBar());
+    parts << describe("across", list->horizontalScrollBar());
     // Where the first, current and last lines are, and what lies under points
     // down the view, just past its end included.
     for (const int row : {0, current, list->model()->rowCount() - 1}) {
