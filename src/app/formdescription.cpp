@@ -104,6 +104,7 @@ void TForm1::createComponents() {
     tray->setActive(false);
     tray->Icon = applicationIcon();
     tray->ToolTip = tr("Quillnest - Click for Options");
+    tray->RestoreToolTip = tr("Quillnest - Click to Restore");
     tray->HideParentForm = true;
     tray->DoDefaultMenu = true;
 

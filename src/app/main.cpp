@@ -2,6 +2,7 @@
 #include "app/autostart.h"
 #include "app/commandline.h"
 #include "app/form1.h"
+#include "common/platform.h"
 #include "instance/activationtoken.h"
 #include "instance/instanceguard.h"
 #include "instance/instancekey.h"
@@ -12,6 +13,7 @@
 #include "snippets/clipboardkeeper.h"
 
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTimer>
 #include <chrono>
@@ -69,7 +71,17 @@ int main(int argc, char **argv) {
     const InstanceRequest request =
         line.command == Command::Menu ? InstanceRequest::OpenMenu : InstanceRequest::ComeForward;
 
+    // Natively on GNOME's Wayland a snippet chosen from the tray menu could
+    // never reach the clipboard: the program runs through XWayland there,
+    // unless the user chose a platform.
+    const bool throughXWayland =
+        prefersXWayland(QProcessEnvironment::systemEnvironment(), arguments);
+    if (throughXWayland)
+        qputenv("QT_QPA_PLATFORM", "xcb");
     Application app(argc, argv);
+    // Programs started from here, such as the web browser, choose their own.
+    if (throughXWayland)
+        qunsetenv("QT_QPA_PLATFORM");
     // From here on a logout, or a signal such as SIGTERM, ends the program
     // the way "Save and Exit" does, once there is a list to save.
     watchOutsideEnd(&app);

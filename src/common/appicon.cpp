@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QResource>
 #include <QString>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -48,10 +49,20 @@ public:
         return picture;
     }
 
+    // The picture is square: in a slot of another shape (GNOME's tray gives
+    // 22 by 16, a tray at 200% 44 by 24) it is drawn as large as the slot's
+    // shorter side allows, centred, not stretched to fill it.
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode,
                QIcon::State state) override {
+        QRect square(QPoint(), actualSize(rect.size(), mode, state));
+        square.moveCenter(rect.center());
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+        painter->drawPixmap(square, pixmap(square.size() * ratio, mode, state));
     }
 
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {

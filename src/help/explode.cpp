@@ -1,5 +1,7 @@
 #include "help/explode.h"
 
+#include "common/platform.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
@@ -65,14 +67,8 @@ QList<QRect> explodeFrames(QPoint from, const QRect &target) {
     return frames;
 }
 
-bool canPlaceWindows() {
-    const QString platform = QGuiApplication::platformName();
-    return !platform.startsWith(QLatin1String("wayland")) &&
-           platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-}
-
 void explode(QPoint from, const QRect &target) {
-    if (!canPlaceWindows() || target.isEmpty())
+    if (!onX11() || target.isEmpty())
         return;
     const QList<QRect> frames = explodeFrames(from, target);
     QRect area;

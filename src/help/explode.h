@@ -9,10 +9,7 @@
 // into the target. The last one is the target itself.
 QList<QRect> explodeFrames(QPoint from, const QRect &target);
 
-// Whether the platform lets a program place its own windows on the screen
-// (Wayland does not, and the offscreen platform has no screen to draw on).
-bool canPlaceWindows();
-
 // Draws the effect on the screen and erases it again, holding the caller for
-// a few hundred milliseconds; does nothing where windows cannot be placed.
+// a few hundred milliseconds; does nothing where a program cannot place its
+// own windows on the screen (Wayland; the offscreen platform has no screen).
 void explode(QPoint from, const QRect &target);

@@ -1,5 +1,7 @@
 #include "instance/activationtoken.h"
 
+#include "common/platform.h"
+
 #include <QGuiApplication>
 #include <qpa/qplatformnativeinterface.h>
 
@@ -18,14 +20,13 @@ QByteArray startingActivationToken() {
 void adoptActivationToken(const QByteArray &token) {
     if (token.isEmpty())
         return;
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("wayland")) {
+    if (nativeWayland()) {
         // Qt's Wayland shell reads the variable at the next requestActivate()
         // and clears it once used.
         qputenv(kWaylandToken, token);
         return;
     }
-    if (platform == QLatin1String("xcb")) {
+    if (onX11()) {
         // The xcb plugin puts the id on the next window it maps and tells the
         // launcher that the start is complete.
         using SetStartupId = void (*)(const char *);

@@ -2,8 +2,8 @@
 
 #include "app/form1.h"
 #include "common/modalbox.h"
+#include "common/platform.h"
 
-#include <QGuiApplication>
 #include <QTimer>
 
 void comeForward(TForm1 *form, QObject *sender) {
@@ -16,7 +16,7 @@ void comeForward(TForm1 *form, QObject *sender) {
     }
     if (form->isMinimized())
         form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (nativeWayland()) {
         // Wayland neither tells whether the compositor keeps the window
         // minimized nor lets a program raise itself; a window mapped afresh
         // is shown on top by every compositor. Shown again in the same turn

@@ -2,14 +2,13 @@
 
 #include "app/form1.h"
 #include "common/modalbox.h"
+#include "common/platform.h"
 #include "instance/comeforward.h"
 #include "snippets/snippetlistbox.h"
 #include "tray/trayicon.h"
 
-#include <QGuiApplication>
-
 bool menuCanOpenAlone() {
-    return QGuiApplication::platformName() != QLatin1String("wayland");
+    return !nativeWayland();
 }
 
 void openMenu(TForm1 *form, QObject *sender) {

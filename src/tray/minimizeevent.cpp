@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 namespace {
@@ -23,11 +24,32 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (watched == m_form && event->type() == QEvent::WindowStateChange && !ownRequest) {
-            const auto *change = static_cast<QWindowStateChangeEvent *>(event);
-            const bool wasMinimized = change->oldState().testFlag(Qt::WindowMinimized);
-            if (!wasMinimized && m_form->isMinimized())
-                QTimer::singleShot(0, this, &MinimizeWatcher::raise);
+        if (watched == m_form) {
+            switch (event->type()) {
+            case QEvent::Show:
+                // Shown by the program (Qt's own show events, as a window
+                // comes back from the taskbar, are spontaneous): until the
+                // user has seen the window, a minimized state is the
+                // platform's answer to our show, not a minimize of the user's.
+                if (!event->spontaneous()) {
+                    m_seenSinceShown = false;
+                    if (QWindow *window = m_form->windowHandle())
+                        window->installEventFilter(this);
+                }
+                break;
+            case QEvent::WindowStateChange: {
+                const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+                const bool wasMinimized = change->oldState().testFlag(Qt::WindowMinimized);
+                if (!ownRequest && m_seenSinceShown && !wasMinimized && m_form->isMinimized())
+                    QTimer::singleShot(0, this, &MinimizeWatcher::raise);
+                break;
+            }
+            default:
+                break;
+            }
+        } else if (event->type() == QEvent::Expose && m_form && watched == m_form->windowHandle() &&
+                   m_form->windowHandle()->isExposed()) {
+            m_seenSinceShown = true;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -46,6 +68,7 @@ private:
     // A plain widget pointer: the filter still sees events while the window
     // is torn down, when it is no longer a TForm1.
     QPointer<QWidget> m_form;
+    bool m_seenSinceShown = false;
 };
 
 MinimizeWatcher *watcherOf(TForm1 *form) {

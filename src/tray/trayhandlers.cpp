@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "common/x11.h"
 #include "lifecycle/programend.h"
 #include "snippets/submenuentry.h"
 #include "tray/minimizeevent.h"
@@ -21,7 +22,7 @@ void TForm1::FormCloseQuery(QObject * /*Sender*/, bool &CanClose) {
 }
 
 void TForm1::minimizebuttonClick() {
-    if (!TrayIcon::notificationAreaPresent()) {
+    if (!tray->notificationAreaPresent()) {
         // With nowhere to show the icon, hiding would leave the user no way
         // back: keep the window on the taskbar instead.
         minimizeWithoutEvent(this);
@@ -37,6 +38,9 @@ void TForm1::restorebuttonClick(QObject * /*Sender*/) {
     tray->setActive(false);
     // A hide that began as a minimize leaves the window minimized underneath.
     setWindowState(windowState() & ~Qt::WindowMinimized);
+    // And one the window manager undid itself (a click on the taskbar) leaves
+    // Qt asking X11 to map the window minimized.
+    x11MapNextAsNormal(windowHandle());
     setVisible(true);
     raise();
     activateWindow();

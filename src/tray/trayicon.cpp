@@ -29,16 +29,19 @@ QSystemTrayIcon *TrayIcon::ensurePlatformIcon() {
     if (!m_icon) {
         m_icon = new QSystemTrayIcon(this);
         connect(m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated);
+        if (m_host != TrayHost::None)
+            m_protocol =
+                m_host == TrayHost::XEmbed ? TrayProtocol::XEmbed : TrayProtocol::StatusNotifier;
     }
     return m_icon;
 }
 
-bool TrayIcon::notificationAreaPresent() {
-    return areaProbe()();
+bool TrayIcon::notificationAreaPresent() const {
+    return hostProbe()(m_protocol) != TrayHost::None;
 }
 
-TrayIcon::AreaProbe &TrayIcon::areaProbe() {
-    static AreaProbe seam(&QSystemTrayIcon::isSystemTrayAvailable);
+TrayIcon::HostProbe &TrayIcon::hostProbe() {
+    static HostProbe seam(&trayHost);
     return seam;
 }
 
@@ -52,10 +55,12 @@ void TrayIcon::setActive(bool active) {
         m_icon->hide();
         return;
     }
+    m_host = hostProbe()(m_protocol);
     prepareMenus();
     ensurePlatformIcon();
     m_icon->setIcon(Icon);
-    m_icon->setToolTip(firstCharacters(ToolTip, kToolTipLength));
+    const QString &tip = clickRestores() && !RestoreToolTip.isEmpty() ? RestoreToolTip : ToolTip;
+    m_icon->setToolTip(firstCharacters(tip, kToolTipLength));
     // A desktop that draws the menu itself (StatusNotifierItem) needs it
     // handed over; on an XEmbed tray Qt opens it on a right click.
     m_icon->setContextMenu(PopupMenu);
@@ -65,7 +70,8 @@ void TrayIcon::setActive(bool active) {
 }
 
 void TrayIcon::checkArea() {
-    m_areaMisses = notificationAreaPresent() ? 0 : m_areaMisses + 1;
+    m_host = hostProbe()(m_protocol);
+    m_areaMisses = m_host != TrayHost::None ? 0 : m_areaMisses + 1;
     if (m_areaMisses == kAreaMissesBeforeLost)
         Q_EMIT areaLost();
 }
@@ -80,18 +86,24 @@ void TrayIcon::prepareMenus() {
     }
 }
 
+bool TrayIcon::clickRestores() const {
+    // GNOME Shell opens its own menu on a click.
+    return DoDefaultMenu && !canPopUpOwnMenu() && m_host != TrayHost::GnomeShell;
+}
+
 void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason) {
     if (!m_active)
         return;
     switch (reason) {
     case QSystemTrayIcon::Trigger:
-        if (!canPopUpOwnMenu()) {
-            // Nowhere to open a menu of ours: the click does what the
-            // menu's default entry does.
+        if (m_host == TrayHost::GnomeShell || !canPopUpOwnMenu()) {
+            // GNOME Shell activates the icon for a double-click only; where
+            // no menu of ours can open, a click does what the menu's default
+            // entry does.
             if (DoDefaultMenu)
                 runDefaultEntry();
         } else if (DoDefaultMenu && m_leftClick.isActive()) {
-            // A StatusNotifierItem host reports a double-click as two
+            // Other StatusNotifierItem hosts report a double-click as two
             // activations and never as a double-click.
             m_leftClick.stop();
             runDefaultEntry();
@@ -128,8 +140,7 @@ TrayIcon::PopUpProbe &TrayIcon::popUpProbe() {
     // main window is hidden while the icon is there; opened anyway, the menu
     // becomes a window of its own, which a tiling compositor fills the
     // screen with.
-    static PopUpProbe seam(
-        [] { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); });
+    static PopUpProbe seam([] { return !nativeWayland(); });
     return seam;
 }
 

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <optional>
 
+#include "common/platform.h"
 #include "common/seam.h"
 
 class QMenu;
@@ -16,7 +18,13 @@ class QMenu;
 // each time it is shown. A left click opens LeftPopupMenu at the pointer, a
 // right click PopupMenu; with DoDefaultMenu a left double-click runs the
 // default entry of PopupMenu instead. Entries of either menu are chosen with
-// the left button only, and a menu taller than the screen scrolls.
+// the left button only, a menu taller than the screen scrolls, and no menu
+// covers the desktop's panels.
+//
+// Desktops report clicks on the icon in their own ways (see TrayHost); the
+// icon keeps to those rules on each: a click opens a menu, a double-click
+// restores. Where no menu of ours can open (native Wayland), a click does
+// what the double-click does, and the icon shows RestoreToolTip instead.
 class TrayIcon : public QObject {
     Q_OBJECT
 
@@ -31,21 +39,23 @@ public:
     void setActive(bool active);
     QIcon Icon;
     QString ToolTip;
+    QString RestoreToolTip;
     QMenu *LeftPopupMenu = nullptr;
     QMenu *PopupMenu = nullptr;
     bool DoDefaultMenu = false;
     bool HideParentForm = false; // the program hides and shows its window itself
 
-    // Whether the desktop has a notification area to show the icon in now.
-    static bool notificationAreaPresent();
-    // What asks the desktop: Qt, or a test's stand-in.
-    using AreaProbe = Seam<bool()>;
-    static AreaProbe &areaProbe();
+    // Whether the desktop has a notification area to show this icon in now.
+    bool notificationAreaPresent() const;
+    // What asks the desktop which area there is for an icon of the given
+    // protocol (see trayHost()): the desktop itself, or a test's stand-in.
+    using HostProbe = Seam<TrayHost(std::optional<TrayProtocol>)>;
+    static HostProbe &hostProbe();
 
     // Whether the program can open a menu of its own at the pointer while
     // its window is hidden (not on Wayland).
     static bool canPopUpOwnMenu();
-    // What gives that answer: the platform's name, or a test's stand-in.
+    // What gives that answer: the platform, or a test's stand-in.
     using PopUpProbe = Seam<bool()>;
     static PopUpProbe &popUpProbe();
 
@@ -75,9 +85,14 @@ private:
     void runDefaultEntry();
     void prepareMenus();
     void checkArea();
+    bool clickRestores() const;
     QSystemTrayIcon *ensurePlatformIcon();
 
     QSystemTrayIcon *m_icon = nullptr;
+    // Qt keeps the protocol of its first icon for the life of the process:
+    // from then on only an area of that kind can show the icon.
+    std::optional<TrayProtocol> m_protocol;
+    TrayHost m_host = TrayHost::None;
     // A single left click waits out the double-click time before its menu
     // opens, so that the second click of a double-click meets the icon, not
     // a menu that has opened under the pointer; a second click in that time

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProxyStyle>
+#include <QScreen>
 
 namespace {
 // findChild() tells these apart by their meta-objects, hence Q_OBJECT.
@@ -49,13 +50,50 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
+// Qt keeps a menu inside the whole screen; the desktop's panels lie there
+// too, and a menu opened at an icon in a panel would cover it. Placed by Qt
+// before it maps, the menu moves into the free area.
+class InsideFreeArea : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show) {
+            auto *menu = static_cast<QMenu *>(watched);
+            if (const QScreen *screen = menu->screen())
+                menu->move(keptInside(menu->geometry(), screen->availableGeometry()).topLeft());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+template <typename Filter> void installOnce(QMenu *menu) {
+    if (!menu->findChild<Filter *>(QString(), Qt::FindDirectChildrenOnly))
+        menu->installEventFilter(new Filter(menu));
+}
 } // namespace
+
+QRect keptInside(const QRect &rect, const QRect &area) {
+    QRect kept = rect;
+    if (kept.right() > area.right())
+        kept.moveRight(area.right());
+    if (kept.bottom() > area.bottom())
+        kept.moveBottom(area.bottom());
+    if (kept.left() < area.left())
+        kept.moveLeft(area.left());
+    if (kept.top() < area.top())
+        kept.moveTop(area.top());
+    return kept;
+}
 
 void makeTrayMenu(QMenu *menu) {
     if (!menu)
         return;
-    if (!menu->findChild<LeftButtonOnly *>(QString(), Qt::FindDirectChildrenOnly))
-        menu->installEventFilter(new LeftButtonOnly(menu));
+    installOnce<LeftButtonOnly>(menu);
+    installOnce<InsideFreeArea>(menu);
     if (!menu->findChild<ScrollingMenuStyle *>(QString(), Qt::FindDirectChildrenOnly)) {
         // The menu owns its style: the style goes when the menu does.
         auto *style = new ScrollingMenuStyle;

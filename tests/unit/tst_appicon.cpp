@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QPixmap>
 #include <QResource>
+#include <algorithm>
+#include <functional>
 
 class TestAppIcon : public QObject {
     Q_OBJECT
@@ -62,6 +65,37 @@ private Q_SLOTS:
         if (asked != rendering)
             expected = expected.scaled(asked, asked, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         QCOMPARE(got.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+    }
+
+    // A tray slot need not be square (GNOME's XEmbed tray gives 22 by 16, a
+    // tray at 200% 44 by 24). Qt's tray icon paints the icon into its whole
+    // slot: the picture must keep its shape, centred, at the rendering for
+    // the slot's shorter side.
+    void keepsItsShapeInAnySlot_data() {
+        QTest::addColumn<QSize>("slot");
+        QTest::newRow("square 22") << QSize(22, 22);
+        QTest::newRow("wide 22x16") << QSize(22, 16);
+        QTest::newRow("wide 44x24") << QSize(44, 24);
+        QTest::newRow("tall 16x22") << QSize(16, 22);
+    }
+    void keepsItsShapeInAnySlot() {
+        QFETCH(QSize, slot);
+        const auto drawn = [slot](const std::function<void(QPainter &)> &draw) {
+            QImage image(slot, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            draw(painter);
+            return image;
+        };
+        const QImage got =
+            drawn([&](QPainter &p) { applicationIcon().paint(&p, QRect(QPoint(), slot)); });
+
+        const int side = std::min(slot.width(), slot.height());
+        const QPoint corner((slot.width() - side) / 2, (slot.height() - side) / 2);
+        const QImage expected = drawn([&](QPainter &p) {
+            p.drawPixmap(corner, applicationIcon().pixmap(QSize(side, side)));
+        });
+        QCOMPARE(got, expected);
     }
 };
 

@@ -91,7 +91,8 @@ private Q_SLOTS:
     void openModalBoxIsRaised() {
         QFETCH(bool, minimized);
         QFETCH(bool, inTray);
-        const TrayIcon::AreaProbe::Override anArea(TrayIcon::areaProbe(), [] { return true; });
+        const TrayIcon::HostProbe::Override anArea(
+            TrayIcon::hostProbe(), [](std::optional<TrayProtocol>) { return TrayHost::XEmbed; });
         if (inTray) {
             f.form->minimizebuttonClick();
             QVERIFY(f.form->isHidden());
@@ -126,7 +127,8 @@ private Q_SLOTS:
     }
     void menuOpensAtThePointer() {
         QFETCH(bool, inTray);
-        const TrayIcon::AreaProbe::Override anArea(TrayIcon::areaProbe(), [] { return true; });
+        const TrayIcon::HostProbe::Override anArea(
+            TrayIcon::hostProbe(), [](std::optional<TrayProtocol>) { return TrayHost::XEmbed; });
         f.form->appendsnippet(QStringLiteral("first"));
         if (inTray) {
             f.form->minimizebuttonClick();

@@ -7,6 +7,7 @@
 #include "lifecycle/programend.h"
 #include "lifecycle/terminationsignals.h"
 #include "tray/trayicon.h"
+#include "tray/traymenu.h"
 
 #include "storage/listfile.h"
 
@@ -53,14 +54,16 @@ private:
 // How a request to leave the screen reaches the program.
 enum class Request { Close, Minimize, SessionEnd };
 Q_DECLARE_METATYPE(Request)
+Q_DECLARE_METATYPE(TrayHost)
 
 class TestTray : public QObject {
     Q_OBJECT
 
     FormFixture f;
     bool areaPresent = true;
+    TrayHost areaHost = TrayHost::XEmbed; // the kind of area, while there is one
     int ends = 0;
-    std::optional<TrayIcon::AreaProbe::Override> area;
+    std::optional<TrayIcon::HostProbe::Override> area;
     std::optional<ProgramEnder::Override> ender;
 
     TrayIcon *tray() const { return f.form->tray; }
@@ -103,8 +106,11 @@ private Q_SLOTS:
 
     void init() {
         areaPresent = true;
+        areaHost = TrayHost::XEmbed;
         ends = 0;
-        area.emplace(TrayIcon::areaProbe(), [this] { return areaPresent; });
+        area.emplace(TrayIcon::hostProbe(), [this](std::optional<TrayProtocol>) {
+            return areaPresent ? areaHost : TrayHost::None;
+        });
         ender.emplace(programEnder(), [this] { ++ends; });
         f.open();
     }
@@ -473,30 +479,42 @@ private Q_SLOTS:
         QVERIFY(!menu->isVisible());
     }
 
-    // What the icon does with the activations a StatusNotifierItem host sends:
-    // a separate Trigger per click (a double-click is two of them), Context
-    // for the right button. On Wayland the program has nowhere to open a
-    // menu of its own while the window is hidden.
+    // What the icon does with the activations a StatusNotifierItem host sends.
+    // Most send a separate Trigger per click (a double-click is two of them)
+    // and Context for the right button; GNOME Shell opens the menu itself on
+    // a click and sends one Trigger for a double-click. On Wayland the
+    // program has nowhere to open a menu of its own while the window is
+    // hidden.
     void hostActivations_data() {
+        QTest::addColumn<TrayHost>("host");
         QTest::addColumn<bool>("ownMenus");
         QTest::addColumn<QList<int>>("reasons");
         QTest::addColumn<bool>("restored");
         QTest::addColumn<bool>("menuOpens");
         const int trigger = QSystemTrayIcon::Trigger;
         const int context = QSystemTrayIcon::Context;
-        QTest::newRow("X11, one activation") << true << QList<int>{trigger} << false << true;
+        const TrayHost sni = TrayHost::StatusNotifier;
+        const TrayHost gnome = TrayHost::GnomeShell;
+        QTest::newRow("X11, one activation") << sni << true << QList<int>{trigger} << false << true;
         QTest::newRow("X11, two activations")
-            << true << QList<int>{trigger, trigger} << true << false;
-        QTest::newRow("Wayland, one activation") << false << QList<int>{trigger} << true << false;
+            << sni << true << QList<int>{trigger, trigger} << true << false;
+        QTest::newRow("Wayland, one activation")
+            << sni << false << QList<int>{trigger} << true << false;
         QTest::newRow("Wayland, two activations")
-            << false << QList<int>{trigger, trigger} << true << false;
-        QTest::newRow("Wayland, context") << false << QList<int>{context} << false << false;
+            << sni << false << QList<int>{trigger, trigger} << true << false;
+        QTest::newRow("Wayland, context") << sni << false << QList<int>{context} << false << false;
+        QTest::newRow("GNOME Shell, its double-click")
+            << gnome << true << QList<int>{trigger} << true << false;
+        QTest::newRow("GNOME Shell on Wayland, its double-click")
+            << gnome << false << QList<int>{trigger} << true << false;
     }
     void hostActivations() {
+        QFETCH(TrayHost, host);
         QFETCH(bool, ownMenus);
         QFETCH(QList<int>, reasons);
         QFETCH(bool, restored);
         QFETCH(bool, menuOpens);
+        areaHost = host;
         const TrayIcon::PopUpProbe::Override popUps(TrayIcon::popUpProbe(),
                                                     [ownMenus] { return ownMenus; });
         hideToTray();
@@ -511,6 +529,74 @@ private Q_SLOTS:
         QCOMPARE(tray()->Active(), !restored);
         QCOMPARE(menu->isVisible(), menuOpens);
         menu->hide();
+    }
+
+    // The tooltip says what a click does: where it opens a menu (ours, or
+    // one GNOME Shell draws) the designed text, where it restores the window
+    // the other.
+    void toolTipFitsWhatAClickDoes_data() {
+        QTest::addColumn<TrayHost>("host");
+        QTest::addColumn<bool>("ownMenus");
+        QTest::addColumn<bool>("clickRestores");
+        QTest::newRow("XEmbed") << TrayHost::XEmbed << true << false;
+        QTest::newRow("StatusNotifierItem, X11") << TrayHost::StatusNotifier << true << false;
+        QTest::newRow("StatusNotifierItem, Wayland") << TrayHost::StatusNotifier << false << true;
+        QTest::newRow("GNOME Shell, X11") << TrayHost::GnomeShell << true << false;
+        QTest::newRow("GNOME Shell, Wayland") << TrayHost::GnomeShell << false << false;
+    }
+    void toolTipFitsWhatAClickDoes() {
+        QFETCH(TrayHost, host);
+        QFETCH(bool, ownMenus);
+        QFETCH(bool, clickRestores);
+        areaHost = host;
+        const TrayIcon::PopUpProbe::Override popUps(TrayIcon::popUpProbe(),
+                                                    [ownMenus] { return ownMenus; });
+        hideToTray();
+        QCOMPARE(tray()->platformIcon()->toolTip(),
+                 clickRestores ? QStringLiteral("Quillnest - Click to Restore")
+                               : QStringLiteral("Quillnest - Click for Options"));
+    }
+
+    // A restore the window manager answers by mapping the window minimized
+    // (X11 does so when Qt has left an iconic initial state behind) is no
+    // minimize of the user's: the window must not go back to the tray.
+    void windowMappedMinimizedStaysOut() {
+        hideToTray();
+        f.form->restorebutton->trigger();
+        // The platform's answer, before the window was ever exposed again.
+        f.form->setWindowState(f.form->windowState() | Qt::WindowMinimized);
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        QVERIFY(f.form->isVisible());
+        QVERIFY(!tray()->Active());
+
+        // Once the user has seen it, a minimize is theirs again.
+        f.form->setWindowState(f.form->windowState() & ~Qt::WindowMinimized);
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        send(Request::Minimize);
+        QVERIFY(hidden());
+        QVERIFY(iconShown());
+    }
+
+    // No menu covers the desktop's panels: one placed by Qt over a panel is
+    // moved into the free area, as little as it takes.
+    void menusKeptInsideTheFreeArea_data() {
+        QTest::addColumn<QRect>("placed");
+        QTest::addColumn<QRect>("kept");
+        // A screen of 1280 by 800 with a panel of 44 along the bottom.
+        QTest::newRow("inside") << QRect(100, 100, 150, 120) << QRect(100, 100, 150, 120);
+        QTest::newRow("over the bottom panel")
+            << QRect(1100, 690, 150, 100) << QRect(1100, 656, 150, 100);
+        QTest::newRow("past the right edge")
+            << QRect(1200, 300, 150, 100) << QRect(1130, 300, 150, 100);
+        QTest::newRow("over a top panel") << QRect(500, 10, 150, 100) << QRect(500, 32, 150, 100);
+        QTest::newRow("taller than the area") << QRect(0, 0, 150, 900) << QRect(0, 32, 150, 900);
+    }
+    void menusKeptInsideTheFreeArea() {
+        QFETCH(QRect, placed);
+        QFETCH(QRect, kept);
+        const QRect freeArea(0, 32, 1280, 800 - 32 - 44);
+        QCOMPARE(keptInside(placed, freeArea), kept);
     }
 
     void menuEntriesChosenWithLeftButtonOnly() {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QtGlobal>
+#include <xcb/xcb.h>
+
+class QWindow;
+
+// Questions put to the X server directly rather than to Qt, whose view of
+// the server lags until it has handled the server's events.
+
+// The program's connection to the X server; null when Qt does not run on X11.
+xcb_connection_t *x11Connection();
+
+// The window that owns a selection now, or XCB_WINDOW_NONE.
+xcb_window_t x11SelectionOwner(xcb_connection_t *connection, const char *selection);
+
+// Whether a window was made by this program: every client's windows have ids
+// from a range of their own.
+bool x11OwnWindow(xcb_connection_t *connection, xcb_window_t window);
+
+// The number of the X screen Qt shows its windows on.
+int x11ScreenNumber();
+
+// Makes the next map of the window a normal one. Qt's X11 backend leaves the
+// initial state Iconic in WM_HINTS after a minimize that the window manager
+// undid on its own (a click on the taskbar), so the next show would map the
+// window minimized.
+void x11MapNextAsNormal(const QWindow *window);
