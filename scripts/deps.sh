@@ -1,34 +1,47 @@
 #!/usr/bin/env bash
 # Installs, from Debian's archive, whatever the build and the tests need and
-# the machine lacks. Safe to run again: it does nothing when all is there.
+# the machine lacks, and any further packages named as arguments; with --run
+# first, only what building and running the program need. Safe to run
+# again: it does nothing when all is there.
 set -euo pipefail
 
 packages=(
     # build
     cmake g++ make pkgconf qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev librsvg2-bin libxcb1-dev
-    # run
+    # run; Qt's Wayland plugin stays out: on Wayland desktops the program
+    # runs through XWayland, where its tray menu works everywhere
     qt6-qpa-plugins fonts-liberation2 qt6-translations-l10n
-    # end-to-end tests: X server, window manager, tray host, drivers
-    xvfb xauth openbox trayer xdotool xclip x11-utils x11-session-utils x11-xserver-utils dbus
-    # the clipboard keeper's test: pgrep finds the keeper, python3 stands in
-    # for a clipboard manager (through libX11)
-    procps python3 libx11-6
-    # the desktop matrix: LXDE's panel (XEmbed); StatusNotifierItem host and
-    # watcher; Wayland compositors with Qt's Wayland plugin and the clipboard
-    # tools; setpriv runs sway as an ordinary user, gdbus drives exported menus
-    lxpanel haskell-gtk-sni-tray-utils haskell-status-notifier-item-utils
-    weston sway qt6-wayland wl-clipboard util-linux libglib2.0-bin
-    # the accessible tree as screen readers get it
-    at-spi2-core python3-pyatspi
-    # install checks
-    desktop-file-utils appstream binutils man-db groff-base
-    # fuzz target of the list file reader: clang with libFuzzer
-    clang libclang-rt-14-dev
-    # the system calls of a save (the folder synced after the rename)
-    strace
-    # icon size checks, README screenshots, and finding a window on weston by its pixels
-    imagemagick
 )
+if [ "${1:-}" = --run ]; then
+    shift
+else
+    packages+=(
+        # end-to-end tests: X server, window manager, tray host, drivers
+        xvfb xauth openbox trayer xdotool xclip x11-utils x11-session-utils x11-xserver-utils dbus
+        # the clipboard keeper's test: pgrep finds the keeper, python3 stands in
+        # for a clipboard manager (through libX11)
+        procps python3 libx11-6
+        # the desktop matrix: LXDE's panel (XEmbed); StatusNotifierItem host and
+        # watcher; Wayland compositors with Qt's Wayland plugin and the clipboard
+        # tools; setpriv runs sway as an ordinary user, gdbus drives exported menus
+        lxpanel haskell-gtk-sni-tray-utils haskell-status-notifier-item-utils
+        weston sway qt6-wayland wl-clipboard util-linux libglib2.0-bin
+        # the desktops most people run: Xfce's window manager and panel, and GNOME
+        # Shell with the AppIndicator extension and the dconf its settings live in
+        xfwm4 xfce4-panel gnome-shell gnome-shell-extension-appindicator dconf-service
+        # the accessible tree as screen readers get it
+        at-spi2-core python3-pyatspi
+        # install checks
+        desktop-file-utils appstream binutils man-db groff-base
+        # fuzz target of the list file reader: clang with libFuzzer
+        clang libclang-rt-14-dev
+        # the system calls of a save (the folder synced after the rename)
+        strace
+        # icon size checks, README screenshots, and finding a window on weston by its pixels
+        imagemagick
+    )
+fi
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts Quillnest.
+# Sets up what building and running need, builds and starts Quillnest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh
+scripts/build.sh --run
 exec build/quillnest

@@ -108,10 +108,18 @@ e2e_begin() {
 
     # Now and then, with tests starting side by side, the window manager
     # cannot open a display the server has just announced; start both again.
+    # Openbox's own configuration, but for its animation of a minimize and
+    # of the way back: the window's frame moves for a moment after the
+    # window is mapped and focused, and a click aimed by its geometry misses.
+    sed 's|<animateIconify>yes</animateIconify>|<animateIconify>no</animateIconify>|' \
+        /etc/xdg/openbox/rc.xml >"$E2E_TMP/openbox-rc.xml"
+    grep -q '<animateIconify>no</animateIconify>' "$E2E_TMP/openbox-rc.xml" ||
+        e2e_fail "openbox's configuration has no animateIconify to turn off"
+
     local attempt
     for attempt in 1 2 3; do
         e2e_start_xvfb
-        e2e_spawn openbox --sm-disable
+        e2e_spawn openbox --sm-disable --config-file "$E2E_TMP/openbox-rc.xml"
         E2E_WM_PID=$E2E_LAST_PID
         if e2e_wait_for_wm; then
             return 0
@@ -243,7 +251,10 @@ e2e_start_tray() {
     case $E2E_TRAY_HOST in
     trayer)
         e2e_require trayer
-        e2e_spawn trayer --edge bottom --align right --widthtype request --SetDockType true
+        # E2E_TRAY_STRUT=1 reserves the panel's edge, as a desktop's panel
+        # does: the work area then ends above it.
+        e2e_spawn trayer --edge bottom --align right --widthtype request --SetDockType true \
+            --SetPartialStrut "$([ "${E2E_TRAY_STRUT:-0}" = 1 ] && echo true || echo false)"
         ;;
     lxpanel)
         e2e_require lxpanel

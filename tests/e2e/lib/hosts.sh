@@ -61,6 +61,15 @@ e2e_sni_items() {
 # Waits until exactly N items are registered; prints the first.
 e2e_expect_sni_items() { e2e_expect_lines "StatusNotifierItem(s)" "$1" e2e_sni_items; }
 
+# Calls a method of the one registered item as its host does on a click:
+# Activate X Y for the left button.
+e2e_sni_call() {
+    local item
+    item=$(e2e_expect_sni_items 1)
+    "${E2E_AS[@]}" gdbus call --session --dest "${item%%/*}" --object-path "/${item#*/}" \
+        --method "org.kde.StatusNotifierItem.$1" -- "${@:2}" >/dev/null
+}
+
 # --- Wayland ---------------------------------------------------------------------
 
 # Stops the X window manager: a compositor running as an X client wants the
@@ -96,6 +105,9 @@ EOF
     export WAYLAND_DISPLAY=quillnest-wl QT_QPA_PLATFORM=wayland
     e2e_wait_for "weston's socket" test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
     e2e_wait_for "weston's output" e2e_wl_background_shown
+    # Weston follows the X pointer only once it has entered weston's window,
+    # and the server starts with the pointer inside it: bring it in.
+    xdotool mousemove $((E2E_WL_WIDTH + 10)) $((E2E_WL_HEIGHT + 10))
     e2e_wl_park_pointer
 }
 
@@ -264,4 +276,242 @@ e2e_sway_expect_windows() {
         ((SECONDS < deadline)) || e2e_fail "expected $count window(s) on sway, found $(e2e_sway_window_count)"
         sleep 0.1
     done
+}
+
+# --- Hiding and the work area ------------------------------------------------------
+
+# Hides a window as a user does, by its close box (Alt+F4) or its minimize,
+# and waits until it is unmapped.
+e2e_hide_by() {
+    local win=$1 way=$2
+    case $way in
+    close) e2e_close_key "$win" Withdrawn ;;
+    minimize)
+        xdotool windowactivate --sync "$win"
+        xdotool windowminimize "$win"
+        e2e_expect_wm_state "$win" Withdrawn
+        ;;
+    *) e2e_fail "no way to hide called '$way'" ;;
+    esac
+}
+
+# Prints X Y WIDTH HEIGHT of the work area the window manager publishes:
+# the screen less the panels' edges.
+e2e_work_area() {
+    xprop -root _NET_WORKAREA | awk -F'= ' '{print $2}' | tr -d ',' | awk '{print $1, $2, $3, $4}'
+}
+
+# Succeeds once a panel's edge is out of the work area.
+e2e_work_area_short() {
+    local h
+    read -r _ _ _ h <<<"$(e2e_work_area)"
+    [ -n "$h" ] && ((h < $(xwininfo -root | awk '/Height:/{print $NF}')))
+}
+
+# Fails unless a window (a menu) lies inside the work area. WHAT names it.
+e2e_expect_inside_work_area() {
+    local what=$1 win=$2 wx wy ww wh x y w h
+    read -r wx wy ww wh <<<"$(e2e_work_area)"
+    read -r x y w h <<<"$(e2e_client_geometry "$win")"
+    ((x >= wx && y >= wy && x + w <= wx + ww && y + h <= wy + wh)) ||
+        e2e_fail "$what: ${w}x${h}+$x+$y leaves the work area ${ww}x${wh}+$wx+$wy"
+}
+
+# --- Pictures of the screen ---------------------------------------------------------
+
+# Saves a region of the screen, given as "X Y W H", to FILE.
+e2e_grab() {
+    local x y w h
+    read -r x y w h <<<"$1"
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$2" 2>/dev/null
+}
+
+# Prints "X Y W H" of what differs between two pictures of one region, in
+# the coordinates of the region's own top left corner; fails when nothing
+# does.
+e2e_changed_box() {
+    local box x y w h
+    box=$(convert "$1" "$2" -compose difference -composite -threshold 5% -trim \
+        -format '%X %Y %w %h' info: 2>/dev/null) || return 1
+    read -r x y w h <<<"$box"
+    # A region with no difference trims to a single pixel.
+    ((w > 1 || h > 1)) || return 1
+    echo "${x#+} ${y#+} $w $h"
+}
+
+# Presses Alt+F4 on a window until it reaches the given WM_STATE. GNOME
+# Shell and KWin grab their shortcuts anew when the focus or an extension
+# changes, and an Alt+F4 pressed meanwhile reaches the window as plain keys:
+# as a person would, press it again.
+e2e_close_key() {
+    local win=$1 state=$2 attempt deadline
+    for attempt in 1 2 3 4 5; do
+        xdotool windowactivate --sync "$win"
+        xdotool key alt+F4
+        deadline=$((SECONDS + 2))
+        while ((SECONDS < deadline)); do
+            [ "$(e2e_wm_state "$win")" = "$state" ] && return 0
+            sleep 0.1
+        done
+    done
+    e2e_fail "Alt+F4 left window $win $(e2e_wm_state "$win"), not $state"
+}
+
+# --- Xfce: xfwm4 and xfce4-panel ---------------------------------------------------
+
+# The panel as Xfce's default session has it at the bottom, cut down to the
+# task list and the notification area, which sits alone at the right end.
+E2E_XFCE_PANEL_HEIGHT=30
+e2e_xfce_panel_config() {
+    local dir=$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml
+    mkdir -p "$dir"
+    cat >"$dir/xfce4-panel.xml" <<EOX
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=8;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="$E2E_XFCE_PANEL_HEIGHT"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+        <value type="int" value="2"/>
+        <value type="int" value="3"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="tasklist"/>
+    <property name="plugin-2" type="string" value="separator">
+      <property name="expand" type="bool" value="true"/>
+    </property>
+    <property name="plugin-3" type="string" value="systray"/>
+  </property>
+</channel>
+EOX
+}
+
+# Prints the name the running window manager gives itself.
+e2e_wm_name() {
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/{print $NF}')
+    [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | awk -F'"' '{print $2}'
+}
+
+# Replaces openbox with xfwm4 on a session bus: xfwm4 and the panel read
+# their settings through xfconf, which the bus starts.
+e2e_start_xfwm4() {
+    e2e_require xfwm4 xfce4-panel
+    e2e_stop_wm
+    e2e_xfce_panel_config
+    export XDG_CURRENT_DESKTOP=XFCE
+    e2e_start_session_bus
+    e2e_spawn xfwm4 --replace >"$E2E_TMP/xfwm4.log" 2>&1
+    E2E_WM_PID=$E2E_LAST_PID
+    E2E_TIMEOUT=30 e2e_expect_output "the window manager" Xfwm4 e2e_wm_name
+}
+
+# Starts the panel; returns once its notification area takes icons both
+# ways: it owns the XEmbed tray selection and holds the StatusNotifierItem
+# watcher, with itself as the host.
+e2e_start_xfce_panel() {
+    e2e_spawn xfce4-panel >>"$E2E_TMP/xfce4-panel.log" 2>&1
+    E2E_TRAY_PID=$E2E_LAST_PID
+    e2e_wait_for "the panel's tray" e2e_tray_owned
+    e2e_wait_for "the panel's StatusNotifierItem host" e2e_sni_host_registered
+}
+
+# Stops the panel; returns once its notification area has gone both ways.
+e2e_stop_xfce_panel() {
+    kill -TERM "$E2E_TRAY_PID" 2>/dev/null || true
+    wait "$E2E_TRAY_PID" 2>/dev/null || true
+    e2e_wait_for "the panel's tray to go" e2e_tray_unowned
+    e2e_wait_for "the panel's watcher to go" e2e_no_sni_watcher
+}
+
+e2e_no_sni_watcher() { ! e2e_sni_watcher_property ProtocolVersion; }
+
+# --- GNOME Shell, with the AppIndicator extension -----------------------------------
+
+E2E_GNOME_APPINDICATOR=ubuntu-appindicators@ubuntu.com
+
+# Gives the desktop about to start data, cache and state folders of the
+# test's own, beside its HOME and configuration folder.
+e2e_private_xdg_folders() {
+    export XDG_DATA_HOME=$E2E_TMP/data XDG_CACHE_HOME=$E2E_TMP/cache XDG_STATE_HOME=$E2E_TMP/state
+    mkdir -p "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
+}
+
+# Replaces openbox with GNOME Shell: "x11" runs it as the X server's
+# compositor, "wayland" as a Wayland compositor in a window of 800 by 600 at
+# the X server's top left. The shell gets a private system bus, and its
+# session bus (and through it dconf) the test's own HOME and XDG folders,
+# so that no setting of the real user's changes.
+e2e_start_gnome_shell() {
+    local session=$1
+    e2e_require gnome-shell gsettings gdbus
+    [ -d "/usr/share/gnome-shell/extensions/$E2E_GNOME_APPINDICATOR" ] ||
+        e2e_fail "the AppIndicator extension is not installed"
+    e2e_stop_wm
+    e2e_private_xdg_folders
+    e2e_start_system_bus
+    e2e_start_session_bus
+    e2e_gnome_appindicator on
+    export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=$session
+    case $session in
+    x11) e2e_spawn gnome-shell --x11 --replace >"$E2E_TMP/gnome-shell.log" 2>&1 ;;
+    wayland) e2e_spawn gnome-shell --nested --wayland >"$E2E_TMP/gnome-shell.log" 2>&1 ;;
+    esac
+    E2E_WM_PID=$E2E_LAST_PID
+    # The shell logs this once its start-up animation is over, which ends in
+    # the overview; the overview takes every click, so close it.
+    E2E_TIMEOUT=60 e2e_wait_for "GNOME Shell to start" \
+        grep -q 'GNOME Shell started at' "$E2E_TMP/gnome-shell.log"
+    e2e_gnome_shell_set OverviewActive false
+    e2e_expect_output "the overview to close" "(<false>,)" e2e_gnome_shell_property OverviewActive
+    e2e_wait_for "the AppIndicator host" e2e_sni_host_registered
+}
+
+e2e_gnome_shell_property() {
+    gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.freedesktop.DBus.Properties.Get org.gnome.Shell "$1" 2>/dev/null
+}
+
+e2e_gnome_shell_set() {
+    gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.freedesktop.DBus.Properties.Set org.gnome.Shell "$1" "<$2>" >/dev/null
+}
+
+# Turns the AppIndicator extension on or off, as the Extensions app does;
+# a running shell follows at once, and with it goes the notification area.
+e2e_gnome_appindicator() {
+    case $1 in
+    on) gsettings set org.gnome.shell enabled-extensions "['$E2E_GNOME_APPINDICATOR']" ;;
+    off) gsettings set org.gnome.shell enabled-extensions "[]" ;;
+    esac
+}
+
+# A system bus of the test's own: GNOME Shell asks it for logind, accounts
+# and the like, and must not reach the machine's.
+e2e_start_system_bus() {
+    cat >"$E2E_TMP/system-bus.conf" <<EOX
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$E2E_TMP/system-bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*"/><allow receive_sender="*"/><allow own="*"/><allow user="*"/>
+  </policy>
+</busconfig>
+EOX
+    e2e_spawn dbus-daemon --config-file="$E2E_TMP/system-bus.conf" --nofork --nopidfile \
+        >"$E2E_TMP/system-bus.log" 2>&1
+    export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$E2E_TMP/system-bus
+    e2e_wait_for "the system bus" dbus-send --system --dest=org.freedesktop.DBus \
+        --type=method_call --print-reply /org/freedesktop/DBus org.freedesktop.DBus.ListNames
 }
