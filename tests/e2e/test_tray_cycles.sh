@@ -80,7 +80,7 @@ done
 
 # The tray host goes away while the window is hidden: once it has stayed
 # away a few seconds, the window waits on the taskbar, minimized. With a
-# tray back, the next close hides to it again.
+# tray back, the next close hides to it again, and a restore brings it out.
 hide close
 e2e_stop_tray
 E2E_TIMEOUT=30 e2e_expect_wm_state "$win" Iconic
@@ -88,6 +88,13 @@ kill -0 "$E2E_APP_PID" || e2e_fail "losing the tray ended the program"
 e2e_start_tray "$HOST"
 e2e_unminimize "$win"
 e2e_expect_tray_icons 0 >/dev/null
+# Back from the taskbar, the window hides to the tray again and comes back
+# out of it shown, not minimized (nor hidden again).
+hide close
+e2e_click_window "$icon" 1 2
+expect_restored "a double-click after the fallback"
+e2e_grace
+e2e_expect_eq "window state a moment after that restore" Normal "$(e2e_wm_state "$win")"
 
 # "Save and Exit" from the menu of a hidden program.
 hide close
