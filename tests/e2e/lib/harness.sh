@@ -365,17 +365,18 @@ e2e_unminimize() {
     e2e_wait_for "window $1 to have the focus" sh -c "[ \"\$(xdotool getwindowfocus)\" = $1 ]"
 }
 
-# Minimizes a window and waits until the window manager has really made it
-# Iconic and it has come back to Normal on its own; fails if it stays down.
+# Minimizes a window and waits until the window manager has really taken it
+# down (unmapped it) and it has come back on its own; fails if it stays down.
 e2e_minimize_expect_back() {
-    local wid=$1 spy log=$E2E_TMP/wm_state.$1
-    xprop -spy -id "$wid" WM_STATE >"$log" 2>/dev/null &
-    spy=$!
-    e2e_wait_for "the spy on $wid to start" grep -q 'window state' "$log"
+    local wid=$1 log=$E2E_TMP/unmapped.$1 watch status=0
+    [ -x "${E2E_X11PROBE:-}" ] || e2e_fail "E2E_X11PROBE does not name the x11probe tool (ctest sets it)"
+    e2e_spawn "$E2E_X11PROBE" unmapped-and-back "$wid" >"$log"
+    watch=$E2E_LAST_PID
+    e2e_wait_for "the watch on $wid to start" grep -q watching "$log"
     xdotool windowminimize "$wid"
-    e2e_wait_for "window $wid to be minimized" grep -q 'window state: Iconic' "$log"
-    kill "$spy" 2>/dev/null || true
-    wait "$spy" 2>/dev/null || true
+    e2e_wait_for "window $wid to go down and come back" sh -c "! kill -0 $watch 2>/dev/null"
+    wait "$watch" || status=$?
+    e2e_expect_eq "the watch on window $wid" 0 "$status"
     e2e_expect_wm_state "$wid" Normal
 }
 

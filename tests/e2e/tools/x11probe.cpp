@@ -6,6 +6,10 @@
 //                                   in hex; exits 1 when nobody owns it
 //   x11probe keyboard-grabbed       exits 0 when a client holds the keyboard
 //                                   grabbed (an open menu does), 1 when not
+//   x11probe unmapped-and-back WID  prints "watching" once it watches the
+//                                   window WID (hex or decimal), then exits 0
+//                                   when the window has been unmapped (as a
+//                                   minimize does) and mapped again
 //
 // Exit code 2 means the question could not be asked (no display, bad usage).
 #include <xcb/xcb.h>
@@ -24,7 +28,8 @@ struct FreeDeleter {
 template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 int usage() {
-    std::fputs("usage: x11probe selection-owner NAME | keyboard-grabbed\n", stderr);
+    std::fputs("usage: x11probe selection-owner NAME | keyboard-grabbed | unmapped-and-back WID\n",
+               stderr);
     return kCannotAsk;
 }
 
@@ -68,6 +73,34 @@ int keyboardGrabbed(xcb_connection_t *c) {
     }
 }
 
+// The events queue up in order, so a window that goes down and comes back
+// at once is still seen doing both; a poll of its state can miss that.
+int unmappedAndBack(xcb_connection_t *c, const char *id) {
+    const auto window = static_cast<xcb_window_t>(std::strtoul(id, nullptr, 0));
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    if (Reply<xcb_generic_error_t> error(xcb_request_check(
+            c, xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &mask)));
+        error)
+        return kCannotAsk;
+    std::puts("watching");
+    std::fflush(stdout);
+    bool unmapped = false;
+    while (Reply<xcb_generic_event_t> event{xcb_wait_for_event(c)}) {
+        switch (event->response_type & 0x7f) {
+        case XCB_UNMAP_NOTIFY:
+            unmapped = true;
+            break;
+        case XCB_MAP_NOTIFY:
+            if (unmapped)
+                return kYes;
+            break;
+        default:
+            break;
+        }
+    }
+    return kCannotAsk; // the connection broke
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -84,6 +117,8 @@ int main(int argc, char **argv) {
         result = selectionOwner(c, argv[2]);
     } else if (std::strcmp(argv[1], "keyboard-grabbed") == 0 && argc == 2) {
         result = keyboardGrabbed(c);
+    } else if (std::strcmp(argv[1], "unmapped-and-back") == 0 && argc == 3) {
+        result = unmappedAndBack(c, argv[2]);
     } else {
         result = usage();
     }
