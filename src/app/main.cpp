@@ -13,7 +13,6 @@
 #include "snippets/clipboardkeeper.h"
 
 #include <QFileInfo>
-#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTimer>
 #include <chrono>
@@ -75,7 +74,7 @@ int main(int argc, char **argv) {
     // never reach the clipboard: the program runs through XWayland there,
     // unless the user chose a platform.
     const bool throughXWayland =
-        prefersXWayland(QProcessEnvironment::systemEnvironment(), arguments);
+        prefersXWayland([](const char *name) { return qEnvironmentVariable(name); }, arguments);
     if (throughXWayland)
         qputenv("QT_QPA_PLATFORM", "xcb");
     Application app(argc, argv);

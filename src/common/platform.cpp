@@ -8,7 +8,6 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QGuiApplication>
-#include <QProcessEnvironment>
 
 namespace {
 const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
@@ -67,8 +66,8 @@ bool onX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-bool prefersXWayland(const QProcessEnvironment &environment, const QStringList &arguments) {
-    if (!environment.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty())
+bool prefersXWayland(const EnvironmentVariable &variable, const QStringList &arguments) {
+    if (!variable("QT_QPA_PLATFORM").isEmpty())
         return false;
     // Qt takes the platform from "-platform NAME", with one dash or two.
     for (const QString &argument : arguments) {
@@ -77,12 +76,10 @@ bool prefersXWayland(const QProcessEnvironment &environment, const QStringList &
     }
     // Qt goes native only in a session that calls itself Wayland, and
     // XWayland is there only when DISPLAY is set.
-    if (environment.value(QStringLiteral("XDG_SESSION_TYPE")) != QLatin1String("wayland") ||
-        environment.value(QStringLiteral("DISPLAY")).isEmpty())
+    if (variable("XDG_SESSION_TYPE") != QLatin1String("wayland") || variable("DISPLAY").isEmpty())
         return false;
     // "GNOME", or a distribution's flavour of it such as "ubuntu:GNOME".
-    const QStringList desktops =
-        environment.value(QStringLiteral("XDG_CURRENT_DESKTOP")).split(QLatin1Char(':'));
+    const QStringList desktops = variable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'));
     return desktops.contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
 }
 

@@ -3,7 +3,6 @@
 #include "common/platform.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QRegion>
 #include <QThread>

@@ -22,7 +22,7 @@ void TForm1::FormCloseQuery(QObject * /*Sender*/, bool &CanClose) {
 }
 
 void TForm1::minimizebuttonClick() {
-    if (!tray->notificationAreaPresent()) {
+    if (!tray->lookForArea()) {
         // With nowhere to show the icon, hiding would leave the user no way
         // back: keep the window on the taskbar instead.
         minimizeWithoutEvent(this);

@@ -36,8 +36,9 @@ QSystemTrayIcon *TrayIcon::ensurePlatformIcon() {
     return m_icon;
 }
 
-bool TrayIcon::notificationAreaPresent() const {
-    return hostProbe()(m_protocol) != TrayHost::None;
+bool TrayIcon::lookForArea() {
+    m_host = hostProbe()(m_protocol);
+    return m_host != TrayHost::None;
 }
 
 TrayIcon::HostProbe &TrayIcon::hostProbe() {
@@ -55,7 +56,6 @@ void TrayIcon::setActive(bool active) {
         m_icon->hide();
         return;
     }
-    m_host = hostProbe()(m_protocol);
     prepareMenus();
     ensurePlatformIcon();
     m_icon->setIcon(Icon);
@@ -70,8 +70,7 @@ void TrayIcon::setActive(bool active) {
 }
 
 void TrayIcon::checkArea() {
-    m_host = hostProbe()(m_protocol);
-    m_areaMisses = m_host != TrayHost::None ? 0 : m_areaMisses + 1;
+    m_areaMisses = lookForArea() ? 0 : m_areaMisses + 1;
     if (m_areaMisses == kAreaMissesBeforeLost)
         Q_EMIT areaLost();
 }

@@ -45,8 +45,10 @@ public:
     bool DoDefaultMenu = false;
     bool HideParentForm = false; // the program hides and shows its window itself
 
-    // Whether the desktop has a notification area to show this icon in now.
-    bool notificationAreaPresent() const;
+    // Looks for a notification area to show this icon in, and whether there
+    // is one. What kind it is decides how the icon reads clicks once it is
+    // made active.
+    bool lookForArea();
     // What asks the desktop which area there is for an icon of the given
     // protocol (see trayHost()): the desktop itself, or a test's stand-in.
     using HostProbe = Seam<TrayHost(std::optional<TrayProtocol>)>;
@@ -92,7 +94,7 @@ private:
     // Qt keeps the protocol of its first icon for the life of the process:
     // from then on only an area of that kind can show the icon.
     std::optional<TrayProtocol> m_protocol;
-    TrayHost m_host = TrayHost::None;
+    TrayHost m_host = TrayHost::None; // found at the last look
     // A single left click waits out the double-click time before its menu
     // opens, so that the second click of a double-click meets the icon, not
     // a menu that has opened under the pointer; a second click in that time

@@ -43,11 +43,8 @@ gnome)
     icon_strip="880 0 360 32"
     # Where the shell's menu drops from the top bar, under the icon.
     menu_region="900 32 380 260"
-    menu_baseline() { e2e_grab "$menu_region" "$E2E_TMP/menu-baseline.png"; }
-    menu_open() {
-        e2e_grab "$menu_region" "$E2E_TMP/menu-now.png" &&
-            e2e_changed_box "$E2E_TMP/menu-baseline.png" "$E2E_TMP/menu-now.png" >/dev/null
-    }
+    menu_baseline() { e2e_region_baseline menu "$menu_region"; }
+    menu_open() { e2e_region_changed menu "$menu_region" >/dev/null; }
     ;;
 *) e2e_fail "unknown desktop '$HOST'" ;;
 esac
@@ -64,7 +61,7 @@ win=$(e2e_window '^Quillnest - Ver 1\.0$')
 # icon the host then draws: the middle of what changed in the icon strip.
 hide() {
     local x y h
-    e2e_grab "$icon_strip" "$E2E_TMP/strip-before.png"
+    e2e_region_baseline icon "$icon_strip"
     e2e_hide_by "$win" "$1"
     kill -0 "$E2E_APP_PID" || e2e_fail "hiding by $1 ended the program"
     e2e_wait_for "the icon to show" icon_drawn
@@ -75,10 +72,7 @@ hide() {
     icon_x=$((sx + x + h / 2))
     icon_y=$((sy + y + h / 2))
 }
-icon_drawn() {
-    e2e_grab "$icon_strip" "$E2E_TMP/strip-now.png" &&
-        e2e_changed_box "$E2E_TMP/strip-before.png" "$E2E_TMP/strip-now.png"
-}
+icon_drawn() { e2e_region_changed icon "$icon_strip"; }
 icon_gone() { ! icon_drawn >/dev/null; }
 
 # Clicks the icon with a button and waits for a menu.

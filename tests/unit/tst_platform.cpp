@@ -2,7 +2,7 @@
 #include "common/trayhost.h"
 #include "testmain.h"
 
-#include <QProcessEnvironment>
+#include <QHash>
 
 Q_DECLARE_METATYPE(TrayHost)
 
@@ -63,10 +63,13 @@ private Q_SLOTS:
         QFETCH(QStringList, environment);
         QFETCH(QStringList, arguments);
         QFETCH(bool, xwayland);
-        QProcessEnvironment env;
+        QHash<QString, QString> env;
         for (const QString &entry : environment)
             env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
-        QCOMPARE(prefersXWayland(env, arguments), xwayland);
+        const auto variable = [&env](const char *name) {
+            return env.value(QString::fromLatin1(name));
+        };
+        QCOMPARE(prefersXWayland(variable, arguments), xwayland);
     }
 
     // Looks one after another, as the icon takes them while it waits in the

@@ -32,6 +32,12 @@ e2e_spawn() {
     E2E_PIDS+=("$E2E_LAST_PID")
 }
 
+# Stops a process started through e2e_spawn and waits until it has ended.
+e2e_stop() {
+    kill -TERM "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
 e2e_teardown() {
     local status=$?
     local i pid
@@ -270,8 +276,7 @@ e2e_start_tray() {
 # Stops the tray started by e2e_start_tray; returns once nobody owns the
 # tray selection any more and its panel is gone.
 e2e_stop_tray() {
-    kill -TERM "$E2E_TRAY_PID" 2>/dev/null || true
-    wait "$E2E_TRAY_PID" 2>/dev/null || true
+    e2e_stop "$E2E_TRAY_PID"
     e2e_wait_for "the tray to give up its selection" e2e_tray_unowned
     e2e_wait_for "the tray panel to go" e2e_no_tray_panel
 }

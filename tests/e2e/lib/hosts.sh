@@ -74,10 +74,7 @@ e2e_sni_call() {
 
 # Stops the X window manager: a compositor running as an X client wants the
 # whole screen to itself.
-e2e_stop_wm() {
-    kill -TERM "$E2E_WM_PID" 2>/dev/null || true
-    wait "$E2E_WM_PID" 2>/dev/null || true
-}
+e2e_stop_wm() { e2e_stop "$E2E_WM_PID"; }
 
 E2E_WL_BACKGROUND='srgb(32,64,96)'
 E2E_WL_WIDTH=1024
@@ -137,6 +134,17 @@ e2e_wl_window_box() {
     read -r x y w h <<<"$box"
     [ "$w" -gt 100 ] && [ "$h" -gt 100 ] || return 1
     echo "${x#+} ${y#+} $w $h"
+}
+
+# Remembers how a region of the screen, given as "X Y W H", looks now,
+# under a name of the test's choosing.
+e2e_region_baseline() { e2e_grab "$2" "$E2E_TMP/region-$1-before.png"; }
+
+# Prints "X Y W H" of what changed in the named region since its baseline,
+# in the region's own coordinates; fails while nothing has.
+e2e_region_changed() {
+    e2e_grab "$2" "$E2E_TMP/region-$1-now.png" &&
+        e2e_changed_box "$E2E_TMP/region-$1-before.png" "$E2E_TMP/region-$1-now.png"
 }
 
 # Waits for the window to be on the screen; prints its box.
@@ -339,6 +347,17 @@ e2e_changed_box() {
     echo "${x#+} ${y#+} $w $h"
 }
 
+# Remembers how a region of the screen, given as "X Y W H", looks now,
+# under a name of the test's choosing.
+e2e_region_baseline() { e2e_grab "$2" "$E2E_TMP/region-$1-before.png"; }
+
+# Prints "X Y W H" of what changed in the named region since its baseline,
+# in the region's own coordinates; fails while nothing has.
+e2e_region_changed() {
+    e2e_grab "$2" "$E2E_TMP/region-$1-now.png" &&
+        e2e_changed_box "$E2E_TMP/region-$1-before.png" "$E2E_TMP/region-$1-now.png"
+}
+
 # Presses Alt+F4 on a window until it reaches the given WM_STATE. GNOME
 # Shell and KWin grab their shortcuts anew when the focus or an extension
 # changes, and an Alt+F4 pressed meanwhile reaches the window as plain keys:
@@ -426,8 +445,7 @@ e2e_start_xfce_panel() {
 
 # Stops the panel; returns once its notification area has gone both ways.
 e2e_stop_xfce_panel() {
-    kill -TERM "$E2E_TRAY_PID" 2>/dev/null || true
-    wait "$E2E_TRAY_PID" 2>/dev/null || true
+    e2e_stop "$E2E_TRAY_PID"
     e2e_wait_for "the panel's tray to go" e2e_tray_unowned
     e2e_wait_for "the panel's watcher to go" e2e_no_sni_watcher
 }

@@ -48,14 +48,11 @@ dx=$((x + w / 2 - ax - aw / 2)) dy=$((y + h / 2 - ay - ah / 2))
 # The minimize box hides to the tray, and GNOME Shell draws our icon in its
 # top bar: found as what changed there.
 bar="480 0 290 32"
-e2e_grab "$bar" "$E2E_TMP/bar-before.png"
+e2e_region_baseline icon "$bar"
 in_gnome_x xdotool windowminimize "$win"
 expect_state Withdrawn
 e2e_expect_sni_items 1 >/dev/null
-icon_drawn() {
-    e2e_grab "$bar" "$E2E_TMP/bar-now.png" &&
-        e2e_changed_box "$E2E_TMP/bar-before.png" "$E2E_TMP/bar-now.png"
-}
+icon_drawn() { e2e_region_changed icon "$bar"; }
 e2e_wait_for "the icon in the top bar" icon_drawn
 read -r ix iy _ ih <<<"$(icon_drawn)"
 icon_x=$((480 + ix + ih / 2))
@@ -63,11 +60,8 @@ icon_y=$((iy + ih / 2))
 
 # The menu GNOME Shell draws on a click, seen by its pixels below the bar.
 menu_region="480 32 320 250"
-menu_open() {
-    e2e_grab "$menu_region" "$E2E_TMP/menu-now.png" &&
-        e2e_changed_box "$E2E_TMP/menu-before.png" "$E2E_TMP/menu-now.png" >/dev/null
-}
-e2e_grab "$menu_region" "$E2E_TMP/menu-before.png"
+menu_open() { e2e_region_changed menu "$menu_region" >/dev/null; }
+e2e_region_baseline menu "$menu_region"
 xdotool mousemove "$icon_x" "$icon_y" click 1
 e2e_wait_for "GNOME Shell's menu" menu_open
 xdotool key --delay 150 Down Down Right Down Return
@@ -100,7 +94,7 @@ e2e_wait_for "our menu to close" no_menus
 in_gnome_x xdotool windowminimize "$win"
 expect_state Withdrawn
 e2e_wait_for "the icon in the top bar" icon_drawn
-e2e_grab "$menu_region" "$E2E_TMP/menu-before.png"
+e2e_region_baseline menu "$menu_region"
 xdotool mousemove "$icon_x" "$icon_y" click 1
 e2e_wait_for "GNOME Shell's menu" menu_open
 xdotool key --delay 150 Down Down Down Down Return

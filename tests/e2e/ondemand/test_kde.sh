@@ -90,8 +90,7 @@ for cycle in 1 2 3; do
 
     # Plasma's shell dies while the window is hidden; kded's watcher stays.
     hide close
-    kill -TERM "$PLASMA_PID"
-    wait "$PLASMA_PID" 2>/dev/null || true
+    e2e_stop "$PLASMA_PID"
     e2e_wait_for "Plasma's tray host to go" no_plasma_host
     e2e_sni_host_registered || e2e_fail "kded no longer claims a host: the case is not made"
     E2E_TIMEOUT=30 e2e_expect_wm_state "$win" Iconic
