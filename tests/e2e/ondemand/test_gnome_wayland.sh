@@ -2,10 +2,10 @@
 # GNOME Shell 43 on Wayland (nested in the test's X server), with the
 # AppIndicator extension, the program started as a Wayland session starts
 # it (no platform chosen). It runs through XWayland: its window is an X11
-# window, centred in the work area. The minimize box hides it to the tray;
-# a snippet chosen from the menu GNOME Shell draws reaches the clipboard as
-# a Wayland program reads it; a double-click on the icon restores;
-# "quillnest --menu" opens our menu. At the end "Save and Exit".
+# window, centred in the work area. Three cycles: the minimize box hides it
+# to the tray; a snippet chosen from the menu GNOME Shell draws reaches the
+# clipboard as a Wayland program reads it; a double-click on the icon
+# restores; "quillnest --menu" opens our menu. At the end "Save and Exit".
 QUILLNEST=$1
 source "$(dirname "$0")/../lib/harness.sh"
 source "$(dirname "$0")/../lib/hosts.sh"
@@ -45,37 +45,35 @@ read -r x y w h <<<"$(in_gnome_x xwininfo -id "$win" | awk '/Absolute upper-left
 dx=$((x + w / 2 - ax - aw / 2)) dy=$((y + h / 2 - ay - ah / 2))
 ((${dx#-} <= 40 && ${dy#-} <= 40)) || e2e_fail "window off centre by $dx,$dy"
 
-# The minimize box hides to the tray, and GNOME Shell draws our icon in its
-# top bar: found as what changed there.
+# The shell's top bar, where it draws our icon (found as what changed
+# there), and the region below it where its menu drops.
 bar="480 0 290 32"
 e2e_region_baseline icon "$bar"
-in_gnome_x xdotool windowminimize "$win"
-expect_state Withdrawn
-e2e_expect_sni_items 1 >/dev/null
 icon_drawn() { e2e_region_changed icon "$bar"; }
-e2e_wait_for "the icon in the top bar" icon_drawn
-read -r ix iy _ ih <<<"$(icon_drawn)"
-icon_x=$((480 + ix + ih / 2))
-icon_y=$((iy + ih / 2))
-
-# The menu GNOME Shell draws on a click, seen by its pixels below the bar.
 menu_region="480 32 320 250"
 menu_open() { e2e_region_changed menu "$menu_region" >/dev/null; }
-e2e_region_baseline menu "$menu_region"
-xdotool mousemove "$icon_x" "$icon_y" click 1
-e2e_wait_for "GNOME Shell's menu" menu_open
-xdotool key --delay 150 Down Down Right Down Return
-e2e_expect_output "the clipboard as a Wayland program reads it" beta e2e_wl_clipboard
-expect_state Withdrawn
 
-# A double-click restores.
-xdotool mousemove "$icon_x" "$icon_y" click --repeat 2 --delay 80 1
-expect_state Normal
-e2e_expect_sni_items 0 >/dev/null
+# The minimize box hides to the tray; returns once the icon is drawn, and
+# sets icon_x and icon_y to its middle.
+minimize_to_tray() {
+    local ix iy ih
+    in_gnome_x xdotool windowminimize "$win"
+    expect_state Withdrawn
+    e2e_expect_sni_items 1 >/dev/null
+    e2e_wait_for "the icon in the top bar" icon_drawn
+    read -r ix iy _ ih <<<"$(icon_drawn)"
+    icon_x=$((480 + ix + ih / 2))
+    icon_y=$((iy + ih / 2))
+}
 
-# "quillnest --menu" opens our menu at the pointer, a window of ours on
-# XWayland; Escape closes it.
-xdotool mousemove 400 300
+# Clicks the icon, waits for the menu the shell draws, and types keys into it.
+shell_menu() {
+    e2e_region_baseline menu "$menu_region"
+    xdotool mousemove "$icon_x" "$icon_y" click 1
+    e2e_wait_for "GNOME Shell's menu" menu_open
+    xdotool key --delay 150 "$@"
+}
+
 our_menus() {
     local w
     for w in $(in_gnome_x xdotool search --onlyvisible --classname quillnest 2>/dev/null); do
@@ -85,19 +83,39 @@ our_menus() {
     done | grep .
 }
 no_menus() { ! our_menus; }
-"${app_env[@]}" "$QUILLNEST" --menu
-e2e_wait_for "our menu from quillnest --menu" our_menus
-xdotool key Escape
-e2e_wait_for "our menu to close" no_menus
+
+# Three cycles. The snippet copied changes from cycle to cycle, so that each
+# copy is seen arriving.
+for cycle in 1 2 3; do
+    minimize_to_tray
+    if ((cycle % 2)); then
+        shell_menu Down Down Right Down Return
+        expected=beta
+    else
+        shell_menu Down Down Right Return
+        expected=alpha
+    fi
+    e2e_expect_output "the clipboard as a Wayland program reads it, cycle $cycle" "$expected" \
+        e2e_wl_clipboard
+    expect_state Withdrawn
+
+    # A double-click restores.
+    xdotool mousemove "$icon_x" "$icon_y" click --repeat 2 --delay 80 1
+    expect_state Normal
+    e2e_expect_sni_items 0 >/dev/null
+
+    # "quillnest --menu" opens our menu at the pointer, a window of ours on
+    # XWayland; Escape closes it.
+    xdotool mousemove 400 300
+    "${app_env[@]}" "$QUILLNEST" --menu
+    e2e_wait_for "our menu from quillnest --menu, cycle $cycle" our_menus
+    xdotool key Escape
+    e2e_wait_for "our menu to close, cycle $cycle" no_menus
+done
 
 # "Save and Exit" from the shell's menu of the hidden program.
-in_gnome_x xdotool windowminimize "$win"
-expect_state Withdrawn
-e2e_wait_for "the icon in the top bar" icon_drawn
-e2e_region_baseline menu "$menu_region"
-xdotool mousemove "$icon_x" "$icon_y" click 1
-e2e_wait_for "GNOME Shell's menu" menu_open
-xdotool key --delay 150 Down Down Down Down Return
+minimize_to_tray
+shell_menu Down Down Down Down Return
 status=0
 wait "$E2E_APP_PID" || status=$?
 e2e_expect_eq "exit code of Save and Exit" 0 "$status"
