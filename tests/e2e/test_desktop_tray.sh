@@ -108,11 +108,13 @@ expect_restored() {
     e2e_no_new_menu >/dev/null || e2e_fail "a menu of ours opened at the restore by $1"
 }
 
+# Restores by the menu (of the button given, the left by default), by a
+# double-click on the icon, or by a second start.
 restore_by() {
     E2E_MENU_SCOPE=quillnest e2e_menu_baseline
     case $1 in
     menu)
-        open_menu 1 "to restore"
+        open_menu "${2:-1}" "to restore"
         menu_keys Down Return
         ;;
     double-click)
@@ -143,13 +145,17 @@ for cycle in 1 2 3; do
     e2e_menu_keys Escape
     E2E_MENU_SCOPE=quillnest e2e_expect_no_menu "Escape in the menu of quillnest --menu"
 
+    # A snippet copied from the menu of one button and a restore from that
+    # of the other, the buttons changing places from cycle to cycle: each
+    # menu is the program's own, whoever draws it.
+    copy_button=$([ $((cycle % 2)) -eq 1 ] && echo 1 || echo 3)
     e2e_set_clipboard "sentinel $cycle"
-    open_menu 1 "to copy"
+    open_menu "$copy_button" "to copy"
     menu_keys Down Down Right Down Return
     e2e_expect_clipboard beta
     e2e_expect_wm_state "$win" Withdrawn
 
-    restore_by menu
+    restore_by menu $((4 - copy_button))
     hide close
     restore_by double-click
 

@@ -478,6 +478,9 @@ e2e_start_gnome_shell() {
     e2e_start_system_bus
     e2e_start_session_bus
     e2e_gnome_appindicator on
+    # Its banners (one says the screen cannot be locked without GDM) would
+    # pass for a menu in a picture of the screen.
+    gsettings set org.gnome.desktop.notifications show-banners false
     export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=$session
     case $session in
     x11) e2e_spawn gnome-shell --x11 --replace >"$E2E_TMP/gnome-shell.log" 2>&1 ;;

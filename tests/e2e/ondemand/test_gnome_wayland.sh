@@ -19,10 +19,16 @@ e2e_start_gnome_shell wayland
 xwayland_display() { pgrep -a Xwayland | grep -F "$XDG_RUNTIME_DIR" | grep -o ' :[0-9]*' | head -n1 | tr -d ' '; }
 e2e_wait_for "XWayland" xwayland_display
 export WAYLAND_DISPLAY=wayland-0
-gnome_x=(DISPLAY="$(xwayland_display)"
-    XAUTHORITY="$(compgen -G "$XDG_RUNTIME_DIR/.mutter-Xwaylandauth.*" | head -n1)")
+gnome_display=$(xwayland_display)
+gnome_xauthority=$(compgen -G "$XDG_RUNTIME_DIR/.mutter-Xwaylandauth.*" | head -n1)
+# Runs a command, or a function of the harness, against XWayland.
+on_gnome_x() {
+    local DISPLAY=$gnome_display XAUTHORITY=$gnome_xauthority
+    export DISPLAY XAUTHORITY
+    "$@"
+}
 # The program as a GNOME session on Wayland starts it: no platform chosen.
-app_env=(env -u QT_QPA_PLATFORM "${gnome_x[@]}")
+app_env=(env -u QT_QPA_PLATFORM DISPLAY="$gnome_display" XAUTHORITY="$gnome_xauthority")
 
 listfile=$XDG_CONFIG_HOME/Quillnest.ini
 printf '[numlines]\nvalue=1\n[text]\n0=alpha\n1=beta\n' >"$listfile"
@@ -30,17 +36,16 @@ e2e_spawn "${app_env[@]}" "$QUILLNEST" 2>"$E2E_TMP/app.log"
 E2E_APP_PID=$E2E_LAST_PID
 
 # Through XWayland, the window is an X11 window of the shell's X server.
-in_gnome_x() { env "${gnome_x[@]}" "$@"; }
-our_window() { in_gnome_x xdotool search --onlyvisible --name '^Quillnest - Ver 1\.0$' | head -n1 | grep .; }
+our_window() { on_gnome_x xdotool search --onlyvisible --name '^Quillnest - Ver 1\.0$' | head -n1 | grep .; }
 e2e_wait_for "the window on XWayland" our_window
 win=$(our_window)
-state() { in_gnome_x xprop -id "$win" WM_STATE | awk -F': ' '/window state/{print $2}'; }
+state() { on_gnome_x xprop -id "$win" WM_STATE | awk -F': ' '/window state/{print $2}'; }
 expect_state() { e2e_expect_output "window state" "$1" state; }
 
 # Centred in the shell's work area, give or take its title bar.
-read -r ax ay aw ah <<<"$(in_gnome_x xprop -root _NET_WORKAREA | awk -F'= ' '{print $2}' | tr -d ',' |
+read -r ax ay aw ah <<<"$(on_gnome_x xprop -root _NET_WORKAREA | awk -F'= ' '{print $2}' | tr -d ',' |
     awk '{print $1, $2, $3, $4}')"
-read -r x y w h <<<"$(in_gnome_x xwininfo -id "$win" | awk '/Absolute upper-left X/{x=$NF}
+read -r x y w h <<<"$(on_gnome_x xwininfo -id "$win" | awk '/Absolute upper-left X/{x=$NF}
     /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}')"
 dx=$((x + w / 2 - ax - aw / 2)) dy=$((y + h / 2 - ay - ah / 2))
 ((${dx#-} <= 40 && ${dy#-} <= 40)) || e2e_fail "window off centre by $dx,$dy"
@@ -57,7 +62,7 @@ menu_open() { e2e_region_changed menu "$menu_region" >/dev/null; }
 # sets icon_x and icon_y to its middle.
 minimize_to_tray() {
     local ix iy ih
-    in_gnome_x xdotool windowminimize "$win"
+    on_gnome_x xdotool windowminimize "$win"
     expect_state Withdrawn
     e2e_expect_sni_items 1 >/dev/null
     e2e_wait_for "the icon in the top bar" icon_drawn
@@ -71,18 +76,11 @@ shell_menu() {
     e2e_region_baseline menu "$menu_region"
     xdotool mousemove "$icon_x" "$icon_y" click 1
     e2e_wait_for "GNOME Shell's menu" menu_open
+    # The region takes in part of the window: restored by the click, it
+    # would change the picture too.
+    [ "$(state)" = Withdrawn ] || e2e_fail "the click restored the window instead of opening a menu"
     xdotool key --delay 150 "$@"
 }
-
-our_menus() {
-    local w
-    for w in $(in_gnome_x xdotool search --onlyvisible --classname quillnest 2>/dev/null); do
-        if in_gnome_x xwininfo -id "$w" | grep -q 'Override Redirect State: yes'; then
-            echo "$w"
-        fi
-    done | grep .
-}
-no_menus() { ! our_menus; }
 
 # Three cycles. The snippet copied changes from cycle to cycle, so that each
 # copy is seen arriving.
@@ -107,10 +105,11 @@ for cycle in 1 2 3; do
     # "quillnest --menu" opens our menu at the pointer, a window of ours on
     # XWayland; Escape closes it.
     xdotool mousemove 400 300
+    on_gnome_x e2e_menu_baseline
     "${app_env[@]}" "$QUILLNEST" --menu
-    e2e_wait_for "our menu from quillnest --menu, cycle $cycle" our_menus
+    on_gnome_x e2e_expect_menu_open "quillnest --menu, cycle $cycle" >/dev/null
     xdotool key Escape
-    e2e_wait_for "our menu to close, cycle $cycle" no_menus
+    on_gnome_x e2e_expect_no_menu "Escape, cycle $cycle"
 done
 
 # "Save and Exit" from the shell's menu of the hidden program.
