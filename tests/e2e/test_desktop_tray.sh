@@ -61,6 +61,10 @@ win=$(e2e_window '^Quillnest - Ver 1\.0$')
 # icon the host then draws: the middle of what changed in the icon strip.
 hide() {
     local x y h
+    # A panel that has just started may still be laying itself out: the
+    # picture the icon is told apart from, and must leave again, is the
+    # settled one.
+    e2e_wait_for "the panel to settle" e2e_region_still "$icon_strip"
     e2e_region_baseline icon "$icon_strip"
     e2e_hide_by "$win" "$1"
     kill -0 "$E2E_APP_PID" || e2e_fail "hiding by $1 ended the program"

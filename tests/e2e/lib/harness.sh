@@ -137,10 +137,19 @@ e2e_begin() {
     e2e_fail "the window manager did not start"
 }
 
-# Waits for openbox to take the display; fails early when it has died.
+# Prints the name the running window manager gives itself.
+e2e_wm_name() {
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/{print $NF}')
+    [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | awk -F'"' '{print $2}'
+}
+
+# Waits for the window manager in E2E_WM_PID to take the display, and,
+# given a name, to be the one by that name; fails early when it has died.
 e2e_wait_for_wm() {
     local deadline=$((SECONDS + E2E_TIMEOUT))
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" &&
+        { [ -z "${1:-}" ] || [ "$(e2e_wm_name)" = "$1" ]; }; do
         kill -0 "$E2E_WM_PID" 2>/dev/null || return 1
         ((SECONDS < deadline)) || return 1
         sleep 0.1

@@ -136,17 +136,6 @@ e2e_wl_window_box() {
     echo "${x#+} ${y#+} $w $h"
 }
 
-# Remembers how a region of the screen, given as "X Y W H", looks now,
-# under a name of the test's choosing.
-e2e_region_baseline() { e2e_grab "$2" "$E2E_TMP/region-$1-before.png"; }
-
-# Prints "X Y W H" of what changed in the named region since its baseline,
-# in the region's own coordinates; fails while nothing has.
-e2e_region_changed() {
-    e2e_grab "$2" "$E2E_TMP/region-$1-now.png" &&
-        e2e_changed_box "$E2E_TMP/region-$1-before.png" "$E2E_TMP/region-$1-now.png"
-}
-
 # Waits for the window to be on the screen; prints its box.
 e2e_wl_expect_window() {
     local deadline=$((SECONDS + E2E_TIMEOUT))
@@ -351,6 +340,13 @@ e2e_changed_box() {
 # under a name of the test's choosing.
 e2e_region_baseline() { e2e_grab "$2" "$E2E_TMP/region-$1-before.png"; }
 
+# Succeeds when a region of the screen looks the same twice in a row, a
+# moment apart: a panel has finished laying itself out.
+e2e_region_still() {
+    e2e_grab "$1" "$E2E_TMP/still-a.png" && sleep 0.2 && e2e_grab "$1" "$E2E_TMP/still-b.png" &&
+        ! e2e_changed_box "$E2E_TMP/still-a.png" "$E2E_TMP/still-b.png" >/dev/null
+}
+
 # Prints "X Y W H" of what changed in the named region since its baseline,
 # in the region's own coordinates; fails while nothing has.
 e2e_region_changed() {
@@ -413,13 +409,6 @@ e2e_xfce_panel_config() {
 EOX
 }
 
-# Prints the name the running window manager gives itself.
-e2e_wm_name() {
-    local check
-    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/{print $NF}')
-    [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | awk -F'"' '{print $2}'
-}
-
 # Replaces openbox with xfwm4 on a session bus: xfwm4 and the panel read
 # their settings through xfconf, which the bus starts.
 e2e_start_xfwm4() {
@@ -428,9 +417,17 @@ e2e_start_xfwm4() {
     e2e_xfce_panel_config
     export XDG_CURRENT_DESKTOP=XFCE
     e2e_start_session_bus
-    e2e_spawn xfwm4 --replace >"$E2E_TMP/xfwm4.log" 2>&1
-    E2E_WM_PID=$E2E_LAST_PID
-    E2E_TIMEOUT=30 e2e_expect_output "the window manager" Xfwm4 e2e_wm_name
+    # As openbox at the start, xfwm4 now and then cannot open a display
+    # that a test starting beside this one is busy with: start it again.
+    local attempt
+    for attempt in 1 2 3; do
+        e2e_spawn xfwm4 --replace >"$E2E_TMP/xfwm4.log" 2>&1
+        E2E_WM_PID=$E2E_LAST_PID
+        E2E_TIMEOUT=30 e2e_wait_for_wm Xfwm4 && return 0
+        echo "xfwm4 attempt $attempt failed: $(tail -n1 "$E2E_TMP/xfwm4.log")" >&2
+        e2e_stop "$E2E_WM_PID"
+    done
+    e2e_fail "the window manager: xfwm4 did not take the display"
 }
 
 # Starts the panel; returns once its notification area takes icons both
