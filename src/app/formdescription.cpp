@@ -30,12 +30,15 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 constexpr int kFontPixels = 11; // 8 point at 96 dpi
 constexpr int kCommandPanelWidth = 105;
 constexpr int kMemoHeight = 111;
 constexpr int kBevel = 1;
+// QLineEdit's own default is 32,767 characters, cut without a word.
+constexpr int kNoLengthLimit = std::numeric_limits<int>::max();
 
 // The first of the families that is installed, alone. Given a list, Qt asks
 // fontconfig for the fallbacks of the whole list as soon as the font is first
@@ -162,6 +165,7 @@ void TForm1::createMainPage() {
     addbutton = placed(new QPushButton(tr("Add to List"), Panel2), 8, 8, 92, 17,
                        QT_TRANSLATE_NOOP("TForm1", "Add the Text below to the copy/paste list."));
     toaddedit = placed(new QLineEdit(Panel2), 8, 32, 89, 21);
+    toaddedit->setMaxLength(kNoLengthLimit); // a snippet is as long as the user makes it
     toaddedit->setValidator(new OneLineValidator(toaddedit));
     toaddedit->setAccessibleName(tr("Text to add"));
     toaddedit->setToolTip(lines(QT_TRANSLATE_NOOP(

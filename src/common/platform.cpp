@@ -58,8 +58,12 @@ bool xembedTrayOwned() {
 }
 } // namespace
 
+bool isWaylandPlatform(const QString &platformName) {
+    return platformName.startsWith(QLatin1String("wayland"));
+}
+
 bool nativeWayland() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return isWaylandPlatform(QGuiApplication::platformName());
 }
 
 bool onX11() {

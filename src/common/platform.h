@@ -10,6 +10,10 @@
 // The desktop around the program, asked in one place: which windowing
 // system Qt talks to, and what kind of notification area there is.
 
+// Whether Qt's platform plugin of this name talks to a Wayland compositor
+// directly: "wayland", and the variants Debian installs ("wayland-egl").
+bool isWaylandPlatform(const QString &platformName);
+
 // Qt talks to a Wayland compositor directly.
 bool nativeWayland();
 

@@ -1,5 +1,7 @@
 #include "instance/instancekey.h"
 
+#include "common/platform.h"
+
 #include <QCryptographicHash>
 #include <QFileInfo>
 
@@ -57,7 +59,7 @@ QString currentDisplay(const QString &platformName) {
         // ":0" and ":0.1" are screens of one desktop.
         return withoutScreen(qEnvironmentVariable("DISPLAY"));
     }
-    if (platformName == QLatin1String("wayland"))
+    if (isWaylandPlatform(platformName))
         return qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
     return platformName;
 }

@@ -51,7 +51,10 @@ void TForm1::addbuttonClick(QObject * /*Sender*/) {
     if (text.isEmpty() || text == kRefusedText)
         return;
     appendsnippet(text);
-    toaddedit->clear();
+    // Emptied with its undo history: clear() would keep every snippet ever
+    // added there, a removed one or a pasted password for Ctrl+Z to bring
+    // back, and all of them in memory.
+    toaddedit->setText(QString());
 }
 
 void TForm1::removebuttonClick(QObject * /*Sender*/) {

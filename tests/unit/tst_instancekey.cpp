@@ -97,6 +97,8 @@ private Q_SLOTS:
             << "xcb" << QByteArray("DISPLAY") << QByteArray("odd.5") << "odd.5";
         QTest::newRow("wayland") << "wayland" << QByteArray("WAYLAND_DISPLAY")
                                  << QByteArray("wayland-1") << "wayland-1";
+        QTest::newRow("wayland through EGL") << "wayland-egl" << QByteArray("WAYLAND_DISPLAY")
+                                             << QByteArray("wayland-1") << "wayland-1";
         QTest::newRow("wayland default")
             << "wayland" << QByteArray("WAYLAND_DISPLAY") << QByteArray() << "wayland-0";
         QTest::newRow("headless") << "offscreen" << QByteArray("DISPLAY") << QByteArray(":7")

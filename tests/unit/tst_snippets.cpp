@@ -157,6 +157,42 @@ private Q_SLOTS:
         QCOMPARE(f.lines(), QStringList{snippet});
     }
 
+    // QLineEdit stops at 32,767 characters unless told otherwise.
+    void longPastedSnippetGoesInWhole() {
+        const QString pasted(100'000, u'p');
+        auto *edit = f.form->toaddedit;
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(edit, QStringLiteral("q"));
+        QTest::keyClick(edit, Qt::Key_Return);
+
+        const QString snippet = pasted + u'q';
+        QCOMPARE(f.lines(), QStringList{snippet});
+        QGuiApplication::clipboard()->clear();
+        f.clickLine(0);
+        QCOMPARE(f.clipboard(), snippet);
+        f.form->SaveList1->trigger();
+        f.form->Button1->click();
+        f.form->LoadList1->trigger();
+        QCOMPARE(f.lines(), QStringList{snippet});
+    }
+
+    // The edit box forgets what was added from it: Ctrl+Z there must not
+    // bring back a snippet, a removed one or a pasted password least of all.
+    void addedTextLeavesNoUndo() {
+        auto *edit = f.form->toaddedit;
+        QTest::keyClicks(edit, QStringLiteral("secret"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        f.clickLine(0);
+        f.form->removebutton->click();
+        QVERIFY(f.lines().isEmpty());
+
+        edit->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QString());
+        QVERIFY(!edit->isUndoAvailable());
+    }
+
     void newLineGoesLastAndSelectionStays() {
         fill({"one", "two"});
         f.clickLine(0);
