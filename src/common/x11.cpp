@@ -50,6 +50,18 @@ bool x11OwnWindow(xcb_connection_t *connection, xcb_window_t window) {
                                             (setup->resource_id_base & ~setup->resource_id_mask);
 }
 
+bool x11TakeSelectionOver(xcb_connection_t *connection, const char *selection, xcb_window_t from,
+                          const std::function<void()> &take) {
+    xcb_grab_server(connection);
+    const xcb_window_t owner = x11SelectionOwner(connection, selection);
+    const bool free = owner == from || owner == XCB_WINDOW_NONE;
+    if (free)
+        take();
+    xcb_ungrab_server(connection);
+    xcb_flush(connection);
+    return free;
+}
+
 int x11ScreenNumber() {
     // The xcb plugin hands the number out as the value of a pointer.
     QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();

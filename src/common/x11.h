@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <functional>
 #include <xcb/xcb.h>
 
 class QWindow;
@@ -17,6 +18,13 @@ xcb_window_t x11SelectionOwner(xcb_connection_t *connection, const char *selecti
 // Whether a window was made by this program: every client's windows have ids
 // from a range of their own.
 bool x11OwnWindow(xcb_connection_t *connection, xcb_window_t window);
+
+// Runs `take` when the selection is held by `from` or by no one, with the
+// server grabbed, so that no other client can take the selection between
+// the look and the take; returns whether it ran. `take` must not wait on
+// another client.
+bool x11TakeSelectionOver(xcb_connection_t *connection, const char *selection, xcb_window_t from,
+                          const std::function<void()> &take);
 
 // The number of the X screen Qt shows its windows on.
 int x11ScreenNumber();

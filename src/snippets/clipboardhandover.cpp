@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -22,6 +24,10 @@ namespace {
 constexpr char kOwnBinary[] = "/proc/self/exe";
 constexpr char kNullDevice[] = "/dev/null";
 constexpr int kFirstInheritedFd = STDERR_FILENO + 1;
+// How long the end waits for the keeper to take the clipboard over. Within
+// it the clipboard never stands empty; past it (a huge text, a slow
+// machine) the keeper still takes it, if nobody else has, once ready.
+constexpr int kHandOverPatienceMs = 1000;
 
 // Puts the text into an anonymous memory file: the keeper reads it as its
 // standard input whenever it is ready, and no write of ours waits on it
@@ -60,17 +66,18 @@ public:
     SpawnSettings &operator=(const SpawnSettings &) = delete;
 
     // The keeper: its own session (no terminal's hang-up reaches it), the
-    // text as standard input, no output, none of our other files (the
-    // instance lock among them), plain signal handling.
-    bool prepare(int textFd) {
+    // text as standard input, the pipe it reports on as standard output, no
+    // other output, none of our other files (the instance lock among them),
+    // plain signal handling.
+    bool prepare(int textFd, int reportFd) {
         sigset_t none;
         sigset_t all;
         sigemptyset(&none);
         sigfillset(&all);
         return m_ready && posix_spawn_file_actions_adddup2(&m_actions, textFd, STDIN_FILENO) == 0 &&
-               posix_spawn_file_actions_addopen(&m_actions, STDOUT_FILENO, kNullDevice, O_WRONLY,
+               posix_spawn_file_actions_adddup2(&m_actions, reportFd, STDOUT_FILENO) == 0 &&
+               posix_spawn_file_actions_addopen(&m_actions, STDERR_FILENO, kNullDevice, O_WRONLY,
                                                 0) == 0 &&
-               posix_spawn_file_actions_adddup2(&m_actions, STDOUT_FILENO, STDERR_FILENO) == 0 &&
                posix_spawn_file_actions_addclosefrom_np(&m_actions, kFirstInheritedFd) == 0 &&
                posix_spawnattr_setsigmask(&m_attributes, &none) == 0 &&
                posix_spawnattr_setsigdefault(&m_attributes, &all) == 0 &&
@@ -86,15 +93,31 @@ private:
     bool m_ready = false;
 };
 
-bool startKeeper(const QByteArray &text) {
+// Waits until the keeper reports, ends, or runs out of patience.
+void awaitReport(int reportFd) {
+    pollfd report{reportFd, POLLIN, 0};
+    int ready = 0;
+    do
+        ready = poll(&report, 1, kHandOverPatienceMs);
+    while (ready < 0 && errno == EINTR);
+}
+
+bool startKeeper(const QByteArray &text, quint32 from) {
     const int fd = textFile(text);
     if (fd < 0)
         return false;
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        close(fd);
+        return false;
+    }
     SpawnSettings settings;
     const QByteArray name = QFile::encodeName(QCoreApplication::applicationFilePath());
+    const QByteArray window = QByteArray::number(from);
     char *argv[] = {const_cast<char *>(name.constData()),
-                    const_cast<char *>(kClipboardKeeperArgument), nullptr};
-    bool started = settings.prepare(fd);
+                    const_cast<char *>(kClipboardKeeperArgument),
+                    const_cast<char *>(window.constData()), nullptr};
+    bool started = settings.prepare(fd, report[1]);
     if (started) {
         pid_t pid = 0;
         // By its file name, so that process lists name it as ours; by the
@@ -105,6 +128,10 @@ bool startKeeper(const QByteArray &text) {
                               environ) == 0;
     }
     close(fd);
+    close(report[1]);
+    if (started)
+        awaitReport(report[0]);
+    close(report[0]);
     return started;
 }
 } // namespace
@@ -115,5 +142,5 @@ bool keepClipboardAfterExit() {
         return false;
     // Ours, so this reads what we put there, not another program's data.
     const QMimeData *data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    return startKeeper((data != nullptr ? data->text() : QString()).toUtf8());
+    return startKeeper((data != nullptr ? data->text() : QString()).toUtf8(), owners->window);
 }

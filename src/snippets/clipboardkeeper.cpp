@@ -1,14 +1,33 @@
 #include "snippets/clipboardkeeper.h"
 
+#include "common/x11.h"
+
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
-constexpr int kKeeperArgc = 2;
+constexpr int kKeeperArgc = 3;
 constexpr int kUnreadableText = 1;
+constexpr int kNoDisplay = 2;
+constexpr char kNullDevice[] = "/dev/null";
+
+// The program waits on this byte to end: the clipboard has changed hands
+// by then, whichever way, and has not stood empty in between.
+void tellProgram() {
+    const char done = 1;
+    [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, &done, 1);
+    // Later output must not land on a pipe nobody reads.
+    const int null = open(kNullDevice, O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+        dup2(null, STDOUT_FILENO);
+        close(null);
+    }
+}
 } // namespace
 
 bool isClipboardKeeper(int argc, char **argv) {
@@ -16,9 +35,12 @@ bool isClipboardKeeper(int argc, char **argv) {
 }
 
 int runClipboardKeeper(int &argc, char **argv) {
+    const auto from = static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 10));
     QFile input;
-    if (!input.open(STDIN_FILENO, QIODevice::ReadOnly))
+    if (!input.open(STDIN_FILENO, QIODevice::ReadOnly)) {
+        tellProgram();
         return kUnreadableText;
+    }
     const QString text = QString::fromUtf8(input.readAll());
     input.close();
 
@@ -27,13 +49,23 @@ int runClipboardKeeper(int &argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
     qunsetenv("SESSION_MANAGER");
     QGuiApplication app(argc, argv);
+    xcb_connection_t *connection = x11Connection();
+    if (connection == nullptr) {
+        tellProgram();
+        return kNoDisplay;
+    }
     QClipboard *clipboard = QGuiApplication::clipboard();
     QObject::connect(clipboard, &QClipboard::changed, &app, [clipboard](QClipboard::Mode mode) {
         if (mode == QClipboard::Clipboard && !clipboard->ownsClipboard())
             QCoreApplication::quit();
     });
-    clipboard->setText(text, QClipboard::Clipboard);
-    if (!clipboard->ownsClipboard())
-        return 0; // taken already
+    // A program that took the clipboard after ours keeps it: what the user
+    // copied last wins, not what the program held at its end.
+    const bool taken = x11TakeSelectionOver(connection, "CLIPBOARD", from, [&] {
+        clipboard->setText(text, QClipboard::Clipboard);
+    });
+    tellProgram();
+    if (!taken || !clipboard->ownsClipboard())
+        return 0;
     return QGuiApplication::exec();
 }

@@ -7,7 +7,8 @@ std::optional<X11ClipboardOwners> x11ClipboardOwners() {
     if (connection == nullptr)
         return std::nullopt;
     X11ClipboardOwners owners;
-    owners.ours = x11OwnWindow(connection, x11SelectionOwner(connection, "CLIPBOARD"));
+    owners.window = x11SelectionOwner(connection, "CLIPBOARD");
+    owners.ours = x11OwnWindow(connection, owners.window);
     owners.manager = x11SelectionOwner(connection, "CLIPBOARD_MANAGER") != XCB_WINDOW_NONE;
     return owners;
 }

@@ -118,10 +118,23 @@ xdotool windowactivate --sync "$win"
 e2e_find_list_line "$win" "first snippet"
 kill -TERM "$E2E_APP_PID"
 expect_exit_zero "SIGTERM"
-e2e_expect_clipboard "first snippet"
+# Handed over before the program let go: not a moment without a clipboard.
+e2e_expect_eq "clipboard the moment the program ended" "first snippet" "$(e2e_clipboard)"
 expect_keeper "after SIGTERM"
 e2e_set_clipboard "taken again"
 expect_no_keeper "after the clipboard was taken again"
+
+# A keeper that comes too late, after another program has taken the
+# clipboard from the program's window, leaves it there.
+e2e_start_app
+win=$(e2e_window '^Quillnest - Ver 1\.0$')
+e2e_set_clipboard "copied since"
+printf '%s' "held at the end" | timeout "$E2E_TIMEOUT" "$QUILLNEST" --quillnest-keep-clipboard "$win" >/dev/null ||
+    e2e_fail "a late keeper stayed: it took the clipboard"
+e2e_expect_eq "clipboard after a late keeper" "copied since" "$(e2e_clipboard)"
+kill -TERM "$E2E_APP_PID"
+expect_exit_zero "SIGTERM after a late keeper"
+expect_no_keeper "after an end with the clipboard taken"
 
 # A clipboard manager runs: Qt hands the clipboard over to it at exit, and
 # no keeper starts.
