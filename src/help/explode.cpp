@@ -42,10 +42,16 @@ public:
         setGeometry(area);
     }
 
-protected:
-    void paintEvent(QPaintEvent * /*event*/) override {
-        QPainter(this).fillRect(rect(), palette().color(QPalette::WindowText));
+    void setPicture(const QImage &picture) {
+        m_picture = picture;
+        update();
     }
+
+protected:
+    void paintEvent(QPaintEvent * /*event*/) override { QPainter(this).drawImage(0, 0, m_picture); }
+
+private:
+    QImage m_picture;
 };
 } // namespace
 
@@ -66,6 +72,22 @@ QList<QRect> explodeFrames(QPoint from, const QRect &target) {
     return frames;
 }
 
+QImage explodeTrail(const QList<QRect> &frames, const QRect &area) {
+    QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.translate(-area.topLeft());
+    for (const QRect &frame : frames) {
+        // Two lines of one pixel: QRect's right and bottom are the last
+        // pixels inside, and a one-pixel pen draws on them.
+        painter.setPen(QColor(Qt::black));
+        painter.drawRect(frame.adjusted(0, 0, -1, -1));
+        painter.setPen(QColor(Qt::white));
+        painter.drawRect(frame.adjusted(1, 1, -2, -2));
+    }
+    return picture;
+}
+
 void explode(QPoint from, const QRect &target) {
     if (!onX11() || target.isEmpty())
         return;
@@ -76,8 +98,9 @@ void explode(QPoint from, const QRect &target) {
 
     Trail trail(area);
     QRegion drawn;
-    for (const QRect &frame : frames) {
-        drawn |= outline(frame.translated(-area.topLeft()));
+    for (qsizetype shown = 1; shown <= frames.size(); ++shown) {
+        drawn |= outline(frames.at(shown - 1).translated(-area.topLeft()));
+        trail.setPicture(explodeTrail(frames.first(shown), area));
         trail.setMask(drawn);
         if (!trail.isVisible())
             trail.show();

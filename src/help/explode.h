@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -8,6 +9,11 @@
 // outline travels from the pointer to the target's bottom edge, then grows
 // into the target. The last one is the target itself.
 QList<QRect> explodeFrames(QPoint from, const QRect &target);
+
+// The outlines as they show on the screen, on a transparent image of `area`
+// (in the frames' coordinates): each a dark line round a light one, so that
+// it shows on any background, a dark desktop or a white page.
+QImage explodeTrail(const QList<QRect> &frames, const QRect &area);
 
 // Draws the effect on the screen and erases it again, holding the caller for
 // a few hundred milliseconds; does nothing where a program cannot place its

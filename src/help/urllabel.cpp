@@ -5,6 +5,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QDesktopServices>
+#include <QHash>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOptionFocusRect>
@@ -41,6 +43,40 @@ private:
     UrlLabel *label() const { return static_cast<UrlLabel *>(widget()); }
 };
 
+QColor mostCommonColour(const QImage &image) {
+    QHash<QRgb, int> counts;
+    QRgb common = 0;
+    int most = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int count = ++counts[line[x]];
+            if (count > most) {
+                most = count;
+                common = line[x];
+            }
+        }
+    }
+    return QColor::fromRgb(common);
+}
+
+// The colour a widget is drawn on: what its parents paint behind it, each
+// as its style paints it. That need not be the window colour of the palette:
+// a style may draw a tab page lighter, for one.
+QColor colourBehind(const QWidget *widget) {
+    QList<QWidget *> painters;
+    for (QWidget *w = widget->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+        painters.prepend(w);
+    if (painters.isEmpty() || widget->size().isEmpty())
+        return widget->palette().color(QPalette::Window);
+    QImage canvas(widget->size(), QImage::Format_RGB32);
+    canvas.fill(painters.first()->palette().color(QPalette::Window));
+    for (QWidget *w : painters)
+        w->render(&canvas, QPoint(), QRegion(QRect(widget->mapTo(w, QPoint()), widget->size())),
+                  QWidget::RenderFlags());
+    return mostCommonColour(canvas);
+}
+
 QAccessibleInterface *accessibleUrlLabel(const QString &className, QObject *object) {
     if (className == QLatin1String("UrlLabel") && object && object->isWidgetType())
         return new AccessibleUrlLabel(static_cast<UrlLabel *>(object));
@@ -72,16 +108,24 @@ void UrlLabel::applyColor() {
         return;
     m_coloring = true;
     QPalette colored = palette();
-    colored.setColor(QPalette::WindowText,
-                     readableLinkColour(m_color, colored.color(QPalette::Window)));
+    // Until it shows, its parents may not be laid out or styled yet: the
+    // window colour stands in for what they will paint.
+    const QColor background =
+        isVisible() ? colourBehind(this) : colored.color(QPalette::Window);
+    colored.setColor(QPalette::WindowText, readableLinkColour(m_color, background));
     setPalette(colored);
     m_coloring = false;
 }
 
 void UrlLabel::changeEvent(QEvent *event) {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         applyColor();
+}
+
+void UrlLabel::showEvent(QShowEvent *event) {
+    QLabel::showEvent(event);
+    applyColor();
 }
 
 void UrlLabel::keyPressEvent(QKeyEvent *event) {

@@ -10,7 +10,7 @@ class QUrl;
 
 // A label that opens a web address in the user's browser when clicked, or
 // when Enter or Space is pressed while it has the focus. Screen readers are
-// told it is a link. Its colour is kept readable on the palette's background.
+// told it is a link. Its colour is kept readable on what it is drawn on.
 class UrlLabel : public QLabel {
     Q_OBJECT
 
@@ -18,7 +18,8 @@ public:
     explicit UrlLabel(QWidget *parent);
 
     // The text's colour; a link reads navy unless told otherwise. On a
-    // background where it would not read, a lighter or darker shade is used.
+    // background where it would not read (what its parents paint behind it),
+    // a lighter or darker shade is used.
     void setFontColor(const QColor &color);
 
     // Opens the address as a click does.
@@ -43,6 +44,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void applyColor();

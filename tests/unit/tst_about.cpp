@@ -5,11 +5,13 @@
 #include "help/aboutbox.h"
 #include "help/explode.h"
 #include "help/helplinks.h"
+#include "help/linkcolour.h"
 #include "help/systeminfo.h"
 #include "help/urllabel.h"
 
 #include <QDialog>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -279,6 +281,43 @@ private Q_SLOTS:
             QVERIFY(it->contains(*(it - 1)));
             QVERIFY(target.contains(*it));
         }
+    }
+
+    // Every outline must show on whatever lies under it: a dark desktop, a
+    // white page, the dialog itself in a dark or a light scheme.
+    void explodeShowsOnAnyBackground_data() {
+        QTest::addColumn<QColor>("background");
+        QTest::newRow("black") << QColor(Qt::black);
+        QTest::newRow("white") << QColor(Qt::white);
+        QTest::newRow("mid grey") << QColor(0x77, 0x77, 0x77);
+        QTest::newRow("dark scheme") << QColor(0x35, 0x35, 0x35);
+        QTest::newRow("light scheme") << QColor(0xef, 0xef, 0xef);
+    }
+    void explodeShowsOnAnyBackground() {
+        QFETCH(QColor, background);
+        const QList<QRect> frames = explodeFrames(QPoint(40, 700), QRect(500, 300, 320, 240));
+        QRect area;
+        for (const QRect &frame : frames)
+            area |= frame;
+        QImage screen(area.size(), QImage::Format_RGB32);
+        screen.fill(background);
+        QPainter(&screen).drawImage(0, 0, explodeTrail(frames, area));
+
+        const auto reads = [&](QPoint at) {
+            return contrastRatio(screen.pixelColor(at - area.topLeft()), background) >=
+                   kReadableContrast;
+        };
+        for (const QRect &frame : frames) {
+            const QPoint edge(frame.center().x(), frame.top());
+            QVERIFY2(reads(edge) || reads(edge + QPoint(0, 1)),
+                     qPrintable(QStringLiteral("outline %1,%2 %3x%4")
+                                    .arg(frame.x())
+                                    .arg(frame.y())
+                                    .arg(frame.width())
+                                    .arg(frame.height())));
+        }
+        // An outline, not a filled box: the dialog shows through.
+        QCOMPARE(screen.pixelColor(frames.last().center() - area.topLeft()), background);
     }
 };
 

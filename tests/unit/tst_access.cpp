@@ -161,12 +161,42 @@ private Q_SLOTS:
         // Still a blue.
         QVERIFY(shown.blue() >= shown.red() && shown.blue() >= shown.green());
 
-        // The label follows a palette change.
+        // The label follows a palette change, here of a panel that paints
+        // its window colour behind it.
         showInstructions();
         QPalette palette = f.form->instructionpanel->palette();
         palette.setColor(QPalette::Window, background);
+        f.form->instructionpanel->setAutoFillBackground(true);
         f.form->instructionpanel->setPalette(palette);
         QCOMPARE(f.form->zcURLLabel1->palette().color(QPalette::WindowText), shown);
+    }
+
+    // A style may paint the page lighter or darker than the window colour:
+    // the link must read on the page as drawn, sampled beside its text.
+    void linkReadsOnThePageAsDrawn_data() {
+        QTest::addColumn<QColor>("window");
+        QTest::addColumn<QColor>("button");
+        QTest::newRow("dark window, lighter page")
+            << QColor(0x35, 0x35, 0x35) << QColor(0x53, 0x53, 0x55);
+        QTest::newRow("grey window, dark page")
+            << QColor(0x90, 0x90, 0x90) << QColor(0x30, 0x30, 0x30);
+    }
+    void linkReadsOnThePageAsDrawn() {
+        QFETCH(QColor, window);
+        QFETCH(QColor, button);
+        showInstructions();
+        QPalette palette = f.form->palette();
+        palette.setColor(QPalette::Window, window);
+        palette.setColor(QPalette::Button, button);
+        f.form->setPalette(palette);
+
+        const UrlLabel *link = f.form->zcURLLabel1;
+        const QImage shot = f.form->grab().toImage();
+        const QPoint besideText = link->mapTo(f.form.get(), QPoint(link->width() - 2, 1));
+        const QColor drawnOn = shot.pixelColor(besideText);
+        const QColor text = link->palette().color(QPalette::WindowText);
+        QVERIFY2(contrastRatio(text, drawnOn) >= kReadableContrast,
+                 qPrintable(text.name() + " on " + drawnOn.name()));
     }
 };
 
