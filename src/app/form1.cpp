@@ -48,7 +48,7 @@ TForm1::~TForm1() {
 void TForm1::placeAtCentre() {
     resize(kClientSize.width(), kClientSize.height() + MainMenu1->sizeHint().height());
     // No position is kept from run to run: every start opens in the middle.
-    move(centredOnScreen(size()).topLeft());
+    placeAtScreenCentre(this);
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QRect>
-#include <QSize>
 
-// Where a window of this size stands in the middle of the primary screen's
-// free area (the whole rectangle at the origin when there is no screen).
-QRect centredOnScreen(QSize size);
+class QWidget;
+
+// Moves a window that has not shown yet so that its frame, the window
+// manager's decorations included where it tells them beforehand (X11),
+// stands in the middle of the primary screen's free area (at the origin
+// when there is no screen); returns the frame.
+QRect placeAtScreenCentre(QWidget *window);

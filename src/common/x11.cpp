@@ -2,7 +2,10 @@
 
 #include <QGuiApplication>
 #include <QWindow>
+#include <QThread>
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -27,6 +30,43 @@ constexpr uint32_t kFlagsField = 0;
 constexpr uint32_t kInitialStateField = 2;
 constexpr uint32_t kStateHint = 1U << 1;
 constexpr uint32_t kNormalState = 1;
+
+// _NET_FRAME_EXTENTS: left, right, top, bottom.
+constexpr uint32_t kExtentsFields = 4;
+// Window managers answer in a few milliseconds; one that lists the request
+// and never answers costs a start no more than this.
+constexpr std::chrono::milliseconds kExtentsPatience(200);
+constexpr unsigned long kExtentsPollMs = 2;
+
+bool wmSupports(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t feature) {
+    const xcb_atom_t supported = atom(connection, "_NET_SUPPORTED");
+    // Window managers list a few hundred features at most.
+    constexpr uint32_t kMostFeatures = 1024;
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, kMostFeatures),
+        nullptr));
+    if (!reply || reply->format != 32)
+        return false;
+    const auto *features = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+    return std::find(features, features + count, feature) != features + count;
+}
+
+std::optional<std::array<uint32_t, kExtentsFields>> frameExtentsProperty(
+    xcb_connection_t *connection, xcb_window_t window, xcb_atom_t extents) {
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, kExtentsFields),
+        nullptr));
+    if (!reply || reply->format != 32 ||
+        xcb_get_property_value_length(reply.get()) <
+            static_cast<int>(kExtentsFields * sizeof(uint32_t)))
+        return std::nullopt;
+    std::array<uint32_t, kExtentsFields> values{};
+    std::memcpy(values.data(), xcb_get_property_value(reply.get()), sizeof(values));
+    return values;
+}
 } // namespace
 
 xcb_connection_t *x11Connection() {
@@ -60,6 +100,42 @@ bool x11TakeSelectionOver(xcb_connection_t *connection, const char *selection, x
     xcb_ungrab_server(connection);
     xcb_flush(connection);
     return free;
+}
+
+std::optional<QMargins> x11FrameExtents(QWindow *window) {
+    xcb_connection_t *connection = x11Connection();
+    if (!connection || !window)
+        return std::nullopt;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_atom_t request = atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
+    if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE ||
+        !wmSupports(connection, root, request))
+        return std::nullopt;
+
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = request;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+
+    const auto deadline = std::chrono::steady_clock::now() + kExtentsPatience;
+    for (;;) {
+        if (const auto values = frameExtentsProperty(connection, id, extents)) {
+            const qreal ratio = window->devicePixelRatio();
+            const auto logical = [ratio](uint32_t pixels) { return qRound(pixels / ratio); };
+            return QMargins(logical((*values)[0]), logical((*values)[2]), logical((*values)[1]),
+                            logical((*values)[3]));
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        QThread::msleep(kExtentsPollMs);
+    }
 }
 
 int x11ScreenNumber() {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QMargins>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 #include <xcb/xcb.h>
 
 class QWindow;
@@ -25,6 +27,13 @@ bool x11OwnWindow(xcb_connection_t *connection, xcb_window_t window);
 // another client.
 bool x11TakeSelectionOver(xcb_connection_t *connection, const char *selection, xcb_window_t from,
                           const std::function<void()> &take);
+
+// The decorations the window manager will put round a window that has not
+// shown yet, in the window's own pixels: asked for through
+// _NET_REQUEST_FRAME_EXTENTS, with a moment's patience for the answer.
+// Creates the window's native handle. Nothing where the window manager
+// does not answer that request.
+std::optional<QMargins> x11FrameExtents(QWindow *window);
 
 // The number of the X screen Qt shows its windows on.
 int x11ScreenNumber();

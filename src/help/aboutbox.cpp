@@ -27,8 +27,7 @@ bool AboutBox::Execute() {
 
     // The middle of the screen, not of the main window, which may be hidden
     // in the tray.
-    const QRect frame = centredOnScreen(dialog.size());
-    dialog.move(frame.topLeft());
+    const QRect frame = placeAtScreenCentre(&dialog);
 
     explode(QCursor::pos(), frame);
     dialog.exec();

@@ -56,6 +56,7 @@ cp "$listfile" "$E2E_TMP/loaded.ini"
 start_area
 e2e_start_app
 win=$(e2e_window '^Quillnest - Ver 1\.0$')
+e2e_expect_centred "the window at start" "$win"
 
 # Hides the window by its close box (Alt+F4) or its minimize, and finds the
 # icon the host then draws: the middle of what changed in the icon strip.

@@ -24,6 +24,7 @@ export PATH=$E2E_TMP/bin:$PATH
 e2e_start_app
 win=$(e2e_window '^Quillnest - Ver 1\.0$')
 xdotool windowactivate --sync "$win"
+e2e_expect_centred "main window" "$win"
 read -r cx cy _ _ <<<"$(e2e_client_geometry "$win")"
 
 # "Help" opens with "Instructions" highlighted; the keys move from there.
@@ -31,15 +32,11 @@ help_item() { e2e_main_menu "$win" Right "$@" Return; }
 
 no_about_box() { ! xdotool search --onlyvisible --name '^About Quillnest$' >/dev/null 2>&1; }
 
-screen_w=1280 screen_h=800
 for key in Return Escape; do
     help_item Down
     about=$(e2e_window '^About Quillnest$')
     e2e_expect_eq "About box name" "About Quillnest" "$(xdotool getwindowname "$about")"
-    # Centred on the screen, give or take the window manager's decorations.
-    read -r ax ay aw ah <<<"$(e2e_client_geometry "$about")"
-    dx=$((ax + aw / 2 - screen_w / 2)) dy=$((ay + ah / 2 - screen_h / 2))
-    ((${dx#-} <= 30 && ${dy#-} <= 30)) || e2e_fail "About box off centre by $dx,$dy"
+    e2e_expect_centred "About box" "$about"
     xdotool windowactivate --sync "$about"
     xdotool key "$key"
     e2e_wait_for "$key to close the About box" no_about_box

@@ -178,6 +178,33 @@ e2e_window() {
 
 e2e_clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
 
+# Prints X Y WIDTH HEIGHT of the work area the window manager publishes:
+# the screen less the panels' edges.
+e2e_work_area() {
+    xprop -root _NET_WORKAREA | awk -F'= ' '{print $2}' | tr -d ',' | awk '{print $1, $2, $3, $4}'
+}
+
+# The window's frame on the screen, the window manager's decorations
+# included, as X Y WIDTH HEIGHT.
+e2e_frame_geometry() {
+    local x y w h left right top bottom
+    read -r x y w h <<<"$(e2e_client_geometry "$1")"
+    read -r left right top bottom <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS |
+        awk -F'= ' 'NF > 1 {gsub(",", ""); print $2}')"
+    echo "$((x - ${left:-0})) $((y - ${top:-0})) $((w + ${left:-0} + ${right:-0})) $((h + ${top:-0} + ${bottom:-0}))"
+}
+
+# Fails unless the window's frame stands in the middle of the work area,
+# give or take a pixel of rounding.
+e2e_expect_centred() {
+    local what=$1 x y w h wx wy ww wh dx dy
+    read -r x y w h <<<"$(e2e_frame_geometry "$2")"
+    read -r wx wy ww wh <<<"$(e2e_work_area)"
+    dx=$((2 * x + w - 2 * wx - ww)) dy=$((2 * y + h - 2 * wy - wh))
+    ((${dx#-} <= 2 && ${dy#-} <= 2)) ||
+        e2e_fail "$what: frame ${w}x${h}+$x+$y is off the centre of the work area ${ww}x${wh}+$wx+$wy by $((dx / 2)),$((dy / 2))"
+}
+
 # Puts a text on the clipboard from another client, which serves it until
 # someone else takes the selection.
 e2e_set_clipboard() {

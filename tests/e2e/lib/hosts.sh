@@ -292,12 +292,6 @@ e2e_hide_by() {
     esac
 }
 
-# Prints X Y WIDTH HEIGHT of the work area the window manager publishes:
-# the screen less the panels' edges.
-e2e_work_area() {
-    xprop -root _NET_WORKAREA | awk -F'= ' '{print $2}' | tr -d ',' | awk '{print $1, $2, $3, $4}'
-}
-
 # Succeeds once a panel's edge is out of the work area.
 e2e_work_area_short() {
     local h
