@@ -53,11 +53,11 @@ bool wmSupports(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t feat
     return std::find(features, features + count, feature) != features + count;
 }
 
-std::optional<std::array<uint32_t, kExtentsFields>> frameExtentsProperty(
-    xcb_connection_t *connection, xcb_window_t window, xcb_atom_t extents) {
+std::optional<QMargins> frameExtentsProperty(xcb_connection_t *connection, QWindow *window,
+                                             xcb_atom_t extents) {
+    const auto id = static_cast<xcb_window_t>(window->winId());
     const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, kExtentsFields),
+        connection, xcb_get_property(connection, 0, id, extents, XCB_ATOM_CARDINAL, 0, kExtentsFields),
         nullptr));
     if (!reply || reply->format != 32 ||
         xcb_get_property_value_length(reply.get()) <
@@ -65,7 +65,9 @@ std::optional<std::array<uint32_t, kExtentsFields>> frameExtentsProperty(
         return std::nullopt;
     std::array<uint32_t, kExtentsFields> values{};
     std::memcpy(values.data(), xcb_get_property_value(reply.get()), sizeof(values));
-    return values;
+    const qreal ratio = window->devicePixelRatio();
+    const auto logical = [ratio](uint32_t pixels) { return qRound(pixels / ratio); };
+    return QMargins(logical(values[0]), logical(values[2]), logical(values[1]), logical(values[3]));
 }
 } // namespace
 
@@ -106,6 +108,16 @@ std::optional<QMargins> x11FrameExtents(QWindow *window) {
     xcb_connection_t *connection = x11Connection();
     if (!connection || !window)
         return std::nullopt;
+    const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
+    if (extents == XCB_ATOM_NONE)
+        return std::nullopt;
+    return frameExtentsProperty(connection, window, extents);
+}
+
+std::optional<QMargins> x11RequestFrameExtents(QWindow *window) {
+    xcb_connection_t *connection = x11Connection();
+    if (!connection || !window)
+        return std::nullopt;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const xcb_atom_t request = atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
@@ -126,12 +138,8 @@ std::optional<QMargins> x11FrameExtents(QWindow *window) {
 
     const auto deadline = std::chrono::steady_clock::now() + kExtentsPatience;
     for (;;) {
-        if (const auto values = frameExtentsProperty(connection, id, extents)) {
-            const qreal ratio = window->devicePixelRatio();
-            const auto logical = [ratio](uint32_t pixels) { return qRound(pixels / ratio); };
-            return QMargins(logical((*values)[0]), logical((*values)[2]), logical((*values)[1]),
-                            logical((*values)[3]));
-        }
+        if (auto margins = frameExtentsProperty(connection, window, extents))
+            return margins;
         if (std::chrono::steady_clock::now() >= deadline)
             return std::nullopt;
         QThread::msleep(kExtentsPollMs);

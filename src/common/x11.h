@@ -28,12 +28,15 @@ bool x11OwnWindow(xcb_connection_t *connection, xcb_window_t window);
 bool x11TakeSelectionOver(xcb_connection_t *connection, const char *selection, xcb_window_t from,
                           const std::function<void()> &take);
 
-// The decorations the window manager will put round a window that has not
-// shown yet, in the window's own pixels: asked for through
+// The decorations the window manager puts round a window, in the window's
+// own pixels, as it has told them (_NET_FRAME_EXTENTS); nothing before it has.
+std::optional<QMargins> x11FrameExtents(QWindow *window);
+
+// The same for a window that has not shown yet: asked for through
 // _NET_REQUEST_FRAME_EXTENTS, with a moment's patience for the answer.
 // Creates the window's native handle. Nothing where the window manager
-// does not answer that request.
-std::optional<QMargins> x11FrameExtents(QWindow *window);
+// does not answer that request (KWin tells only once the window shows).
+std::optional<QMargins> x11RequestFrameExtents(QWindow *window);
 
 // The number of the X screen Qt shows its windows on.
 int x11ScreenNumber();

@@ -75,7 +75,11 @@ e2e_start_xvfb() {
     local displayfile=$E2E_TMP/display attempt deadline
     for attempt in 1 2 3 4 5; do
         : >"$displayfile"
-        e2e_spawn Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$displayfile" 2>"$E2E_TMP/xvfb.log"
+        # -noreset: by default the server starts over whenever its last client
+        # leaves (the probe below, or a window manager being replaced), and a
+        # client that connects meanwhile is refused: "cannot open display".
+        e2e_spawn Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset \
+            3>"$displayfile" 2>"$E2E_TMP/xvfb.log"
         deadline=$((SECONDS + E2E_TIMEOUT))
         until grep -q . "$displayfile"; do
             kill -0 "$E2E_LAST_PID" 2>/dev/null || break
@@ -112,8 +116,6 @@ e2e_begin() {
     unset SESSION_MANAGER WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
     export QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=
 
-    # Now and then, with tests starting side by side, the window manager
-    # cannot open a display the server has just announced; start both again.
     # Openbox's own configuration, but for its animation of a minimize and
     # of the way back: the window's frame moves for a moment after the
     # window is mapped and focused, and a click aimed by its geometry misses.
@@ -122,6 +124,8 @@ e2e_begin() {
     grep -q '<animateIconify>no</animateIconify>' "$E2E_TMP/openbox-rc.xml" ||
         e2e_fail "openbox's configuration has no animateIconify to turn off"
 
+    # A window manager that dies at once, as one refused by a server
+    # starting over once did, is started again with a new server.
     local attempt
     for attempt in 1 2 3; do
         e2e_start_xvfb
@@ -144,12 +148,10 @@ e2e_wm_name() {
     [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | awk -F'"' '{print $2}'
 }
 
-# Waits for the window manager in E2E_WM_PID to take the display, and,
-# given a name, to be the one by that name; fails early when it has died.
+# Waits for openbox to take the display; fails early when it has died.
 e2e_wait_for_wm() {
     local deadline=$((SECONDS + E2E_TIMEOUT))
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" &&
-        { [ -z "${1:-}" ] || [ "$(e2e_wm_name)" = "$1" ]; }; do
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
         kill -0 "$E2E_WM_PID" 2>/dev/null || return 1
         ((SECONDS < deadline)) || return 1
         sleep 0.1

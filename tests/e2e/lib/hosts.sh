@@ -411,17 +411,9 @@ e2e_start_xfwm4() {
     e2e_xfce_panel_config
     export XDG_CURRENT_DESKTOP=XFCE
     e2e_start_session_bus
-    # As openbox at the start, xfwm4 now and then cannot open a display
-    # that a test starting beside this one is busy with: start it again.
-    local attempt
-    for attempt in 1 2 3; do
-        e2e_spawn xfwm4 --replace >"$E2E_TMP/xfwm4.log" 2>&1
-        E2E_WM_PID=$E2E_LAST_PID
-        E2E_TIMEOUT=30 e2e_wait_for_wm Xfwm4 && return 0
-        echo "xfwm4 attempt $attempt failed: $(tail -n1 "$E2E_TMP/xfwm4.log")" >&2
-        e2e_stop "$E2E_WM_PID"
-    done
-    e2e_fail "the window manager: xfwm4 did not take the display"
+    e2e_spawn xfwm4 --replace >"$E2E_TMP/xfwm4.log" 2>&1
+    E2E_WM_PID=$E2E_LAST_PID
+    E2E_TIMEOUT=30 e2e_expect_output "the window manager" Xfwm4 e2e_wm_name
 }
 
 # Starts the panel; returns once its notification area takes icons both

@@ -47,6 +47,7 @@ printf '[numlines]\nvalue=1\n[text]\n0=alpha\n1=beta\n' >"$listfile"
 cp "$listfile" "$E2E_TMP/loaded.ini"
 e2e_start_app
 win=$(e2e_window '^Quillnest - Ver 1\.0$')
+e2e_expect_centred "the window at start" "$win"
 
 hide() {
     e2e_hide_by "$win" "$1"
