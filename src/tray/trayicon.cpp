@@ -12,7 +12,6 @@ TrayIcon::TrayIcon(QObject *parent)
     : QObject(parent) {
     m_leftClick.setSingleShot(true);
     connect(&m_leftClick, &QTimer::timeout, this, [this] { popUpAtPointer(LeftPopupMenu); });
-    m_areaCheck.setInterval(kAreaCheckMs);
     connect(&m_areaCheck, &QTimer::timeout, this, &TrayIcon::checkArea);
 }
 
@@ -66,7 +65,14 @@ void TrayIcon::setActive(bool active) {
     m_icon->setContextMenu(PopupMenu);
     m_icon->show();
     m_areaMisses = 0;
-    m_areaCheck.start();
+    m_areaCheck.start(waitLength()(Wait::AreaLook));
+}
+
+TrayIcon::WaitLength &TrayIcon::waitLength() {
+    static WaitLength seam([](Wait wait) {
+        return wait == Wait::DoubleClick ? QApplication::doubleClickInterval() : kAreaCheckMs;
+    });
+    return seam;
 }
 
 void TrayIcon::checkArea() {
@@ -107,7 +113,7 @@ void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason) {
             m_leftClick.stop();
             runDefaultEntry();
         } else if (DoDefaultMenu) {
-            m_leftClick.start(QApplication::doubleClickInterval());
+            m_leftClick.start(waitLength()(Wait::DoubleClick));
         } else {
             popUpAtPointer(LeftPopupMenu);
         }

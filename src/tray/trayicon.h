@@ -72,6 +72,14 @@ public:
     static constexpr int kAreaCheckMs = 1000;
     static constexpr int kAreaMissesBeforeLost = 5;
 
+    // The icon's two waits: for a second click of a double-click, and
+    // between looks for the area.
+    enum class Wait { DoubleClick, AreaLook };
+    // How long each lasts, in milliseconds: the desktop's double-click time
+    // and kAreaCheckMs, or what a test that drives the waits itself sets.
+    using WaitLength = Seam<int(Wait)>;
+    static WaitLength &waitLength();
+
     // Opens PopupMenu at the pointer as a right click on the icon does,
     // whether the icon shows or not (a desktop shortcut asks for it).
     void popUpMenuAtPointer();

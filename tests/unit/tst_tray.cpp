@@ -63,8 +63,31 @@ class TestTray : public QObject {
     bool areaPresent = true;
     TrayHost areaHost = TrayHost::XEmbed; // the kind of area, while there is one
     int ends = 0;
+    int looks = 0; // for the notification area, by the icon
     std::optional<TrayIcon::HostProbe::Override> area;
     std::optional<ProgramEnder::Override> ender;
+    // The icon's waits last no time: each ends at the next pass of the
+    // event loop, so the test counts passes and looks, not milliseconds.
+    std::optional<TrayIcon::WaitLength::Override> noWaits;
+
+    // Runs the event loop until the icon has looked for the area `count`
+    // more times.
+    void runLooks(int count) {
+        constexpr int kMostPasses = 10'000;
+        const int until = looks + count;
+        for (int pass = 0; looks < until; ++pass) {
+            QVERIFY2(pass < kMostPasses, "the icon stopped looking for the area");
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // Runs the event loop until nothing is left for it to do at once: every
+    // wait of the icon that has begun has ended, and what it started too.
+    static void settle() {
+        constexpr int kPasses = 20;
+        for (int pass = 0; pass < kPasses; ++pass)
+            QCoreApplication::processEvents();
+    }
 
     TrayIcon *tray() const { return f.form->tray; }
     bool iconShown() const {
@@ -108,14 +131,18 @@ private Q_SLOTS:
         areaPresent = true;
         areaHost = TrayHost::XEmbed;
         ends = 0;
+        looks = 0;
         area.emplace(TrayIcon::hostProbe(), [this](std::optional<TrayProtocol>) {
+            ++looks;
             return areaPresent ? areaHost : TrayHost::None;
         });
+        noWaits.emplace(TrayIcon::waitLength(), [](TrayIcon::Wait) { return 0; });
         ender.emplace(programEnder(), [this] { ++ends; });
         f.open();
     }
     void cleanup() {
         f.close();
+        noWaits.reset();
         ender.reset();
         area.reset();
     }
@@ -183,36 +210,33 @@ private Q_SLOTS:
     // reached: once it has stayed away, the window falls back to the
     // taskbar. A panel that restarts at once keeps the program in the tray.
     void areaThatGoesWhileHidden_data() {
-        QTest::addColumn<int>("absentMs");
+        QTest::addColumn<int>("missedLooks");
         QTest::addColumn<bool>("fallsBack");
-        QTest::newRow("gone for good") << -1 << true;
-        QTest::newRow("restarting panel")
-            << TrayIcon::kAreaCheckMs * (TrayIcon::kAreaMissesBeforeLost - 3) << false;
+        QTest::newRow("gone for good") << TrayIcon::kAreaMissesBeforeLost << true;
+        QTest::newRow("restarting panel") << TrayIcon::kAreaMissesBeforeLost - 1 << false;
     }
     void areaThatGoesWhileHidden() {
-        QFETCH(int, absentMs);
+        QFETCH(int, missedLooks);
         QFETCH(bool, fallsBack);
-        const int lostAfterMs = TrayIcon::kAreaCheckMs * (TrayIcon::kAreaMissesBeforeLost + 1);
         hideToTray();
 
         areaPresent = false;
-        if (absentMs >= 0) {
-            QTest::qWait(absentMs);
-            areaPresent = true;
-        }
+        runLooks(missedLooks - 1);
+        QVERIFY(hidden());
+        runLooks(1);
+        areaPresent = true;
 
         if (fallsBack) {
-            QTRY_VERIFY_WITH_TIMEOUT(f.form->isVisible(), lostAfterMs * 2);
+            QVERIFY(f.form->isVisible());
             QVERIFY(f.form->isMinimized());
             QVERIFY(!tray()->Active());
             QVERIFY(!tray()->platformIcon()->isVisible());
             // Once an area is back, the next close hides to it again.
-            areaPresent = true;
             f.form->close();
             QVERIFY(hidden());
             QVERIFY(iconShown());
         } else {
-            QTest::qWait(lostAfterMs);
+            runLooks(2 * TrayIcon::kAreaMissesBeforeLost);
             QVERIFY(hidden());
             QVERIFY(iconShown());
         }
@@ -240,9 +264,9 @@ private Q_SLOTS:
         NonStickingMinimize platform(f.form.get());
 
         send(request);
-        QTest::qWait(QApplication::doubleClickInterval());
+        settle();
         const int settled = platform.minimizes;
-        QTest::qWait(QApplication::doubleClickInterval());
+        settle();
 
         QCOMPARE(platform.minimizes, settled);
         QVERIFY2(settled <= maxMinimizes, qPrintable(QString::number(settled)));
@@ -415,7 +439,7 @@ private Q_SLOTS:
                                                             // box's event loop.
                                                             blocked.unblock();
                                                             QCOMPARE(std::raise(SIGTERM), 0);
-                                                            QTest::qWait(200);
+                                                            settle();
                                                         });
         QCOMPARE(std::raise(SIGTERM), 0);
         QTRY_COMPARE(ends, 1);
@@ -460,11 +484,12 @@ private Q_SLOTS:
 
         Q_EMIT icon->activated(QSystemTrayIcon::Trigger);
         QVERIFY(!menu->isVisible());
-        QTRY_VERIFY(menu->isVisible());
+        settle();
+        QVERIFY(menu->isVisible());
         menu->hide();
 
         Q_EMIT icon->activated(QSystemTrayIcon::MiddleClick);
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        settle();
         QVERIFY(!menu->isVisible());
 
         Q_EMIT icon->activated(QSystemTrayIcon::Context);
@@ -475,7 +500,7 @@ private Q_SLOTS:
         Q_EMIT icon->activated(QSystemTrayIcon::DoubleClick);
         QVERIFY(f.form->isVisible());
         QVERIFY(!tray()->Active());
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        settle();
         QVERIFY(!menu->isVisible());
     }
 
@@ -523,7 +548,7 @@ private Q_SLOTS:
 
         for (int reason : reasons)
             Q_EMIT icon->activated(static_cast<QSystemTrayIcon::ActivationReason>(reason));
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        settle();
 
         QCOMPARE(f.form->isVisible(), restored);
         QCOMPARE(tray()->Active(), !restored);
