@@ -70,6 +70,28 @@ protected:
     }
 };
 
+// Window managers and compositors know a menu by its window type. Qt marks
+// a QMenu a popup menu before it has a window to write that on, and only a
+// change of the mark after that reaches the window: a menu of the menu bar
+// gets one, a menu opened on its own none. Made again once the window is
+// there and before it maps, the mark is written.
+class TypedAsPopupMenu : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show) {
+            auto *menu = static_cast<QMenu *>(watched);
+            menu->setAttribute(Qt::WA_X11NetWmWindowTypePopupMenu, false);
+            menu->setAttribute(Qt::WA_X11NetWmWindowTypePopupMenu, true);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 template <typename Filter> void installOnce(QMenu *menu) {
     if (!menu->findChild<Filter *>(QString(), Qt::FindDirectChildrenOnly))
         menu->installEventFilter(new Filter(menu));
@@ -94,6 +116,7 @@ void makeTrayMenu(QMenu *menu) {
         return;
     installOnce<LeftButtonOnly>(menu);
     installOnce<InsideFreeArea>(menu);
+    installOnce<TypedAsPopupMenu>(menu);
     if (!menu->findChild<ScrollingMenuStyle *>(QString(), Qt::FindDirectChildrenOnly)) {
         // The menu owns its style: the style goes when the menu does.
         auto *style = new ScrollingMenuStyle;

@@ -19,6 +19,7 @@ cat >"$E2E_TMP/bin/xdg-open" <<STUB
 printf '%s\n' "\$*" >>"$opened"
 STUB
 chmod +x "$E2E_TMP/bin/xdg-open"
+stub_ended() { ! pgrep -f "$E2E_TMP/bin/xdg-open" >/dev/null; }
 export PATH=$E2E_TMP/bin:$PATH
 
 e2e_start_app
@@ -69,7 +70,10 @@ e2e_unminimize "$win"
 help_item
 for ((dy = 30; dy < 120; dy += 4)); do
     e2e_click_at $((cx + 282)) $((cy + dy))
-    sleep 0.1
+    # A click on the link has started the stub by the time the program has
+    # caught up; once no stub runs, what it records is there.
+    e2e_caught_up "$win"
+    e2e_wait_for "the xdg-open stub to end" stub_ended
     [ -s "$opened" ] && break
 done
 [ -s "$opened" ] || e2e_fail "no click on the link ran xdg-open"

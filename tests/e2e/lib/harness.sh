@@ -264,7 +264,7 @@ e2e_find_list_line() {
     e2e_set_clipboard "not $text"
     for ((dy = 20; dy < 120; dy += 3)); do
         e2e_click_at "$E2E_LIST_X" $((cy + dy))
-        sleep 0.05
+        e2e_caught_up "$win"
         if [ "$(e2e_clipboard)" = "$text" ]; then
             E2E_LIST_Y=$((cy + dy))
             return 0
@@ -277,6 +277,15 @@ e2e_find_list_line() {
 # program that must not end, a file that must not change) the time to show
 # before the check looks. Never a wait for what must happen: poll on that.
 e2e_grace() { sleep "${1:-0.5}"; }
+
+# Returns once the program that made the window has handled every event
+# sent to it so far: what a click or a key did is done, and what it did not
+# do it will not do later.
+e2e_caught_up() {
+    [ -x "${E2E_X11PROBE:-}" ] || e2e_fail "E2E_X11PROBE does not name the x11probe tool (ctest sets it)"
+    timeout "$E2E_TIMEOUT" "$E2E_X11PROBE" caught-up "$1" ||
+        e2e_fail "window $1 did not answer within $E2E_TIMEOUT s"
+}
 
 # No --sync: it waits for the pointer to move, forever when it is there already.
 e2e_click_at() {
@@ -425,8 +434,8 @@ e2e_minimize_expect_back() {
 
 # Menus of a Qt program are override-redirect windows of its class; so are
 # its tooltips and its icon docked in an XEmbed tray. "A menu opened" is
-# therefore "a window of ours that was not there before the click and is not
-# a tooltip": take a baseline right before the click, then compare.
+# therefore "a window of ours that was not there before the click and says
+# it is a menu": take a baseline right before the click, then compare.
 
 # The mapped override-redirect windows of the program's class, one a line.
 # E2E_MENU_SCOPE '*' takes every program's windows: a StatusNotifierItem
@@ -450,11 +459,18 @@ e2e_override_windows() {
 # Remembers the windows present now, for e2e_new_menu to compare against.
 e2e_menu_baseline() { E2E_MENU_BASELINE=$(e2e_override_windows "$@"); }
 
+# The window types a menu gives itself (Qt's and GTK's popup and dropdown
+# menus). Athena's menus, xsm's, give none: there it is emptied, and any new
+# window counts.
+E2E_MENU_TYPES=${E2E_MENU_TYPES-_NET_WM_WINDOW_TYPE_(POPUP|DROPDOWN)_MENU}
+
 # Prints the id of a menu opened since the baseline; fails while none is.
 e2e_new_menu() {
     local w
     for w in $(comm -13 <(echo "$E2E_MENU_BASELINE") <(e2e_override_windows "$@")); do
-        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP && continue
+        if [ -n "$E2E_MENU_TYPES" ]; then
+            xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -qE "$E2E_MENU_TYPES" || continue
+        fi
         echo "$w"
         return 0
     done
@@ -520,7 +536,7 @@ e2e_session_shutdown_menu() {
     xdotool windowactivate --sync "$main"
     read -r x y w h <<<"$(e2e_client_geometry "$main")"
     # "Shutdown" is the lower right button; its menu drops below it.
-    local E2E_MENU_SCOPE='*' # the menu is xsm's
+    local E2E_MENU_SCOPE='*' E2E_MENU_TYPES='' # the menu is xsm's
     e2e_menu_baseline
     xdotool mousemove $((x + w * 3 / 4)) $((y + h * 3 / 4)) mousedown 1
     e2e_expect_menu_open "xsm's Shutdown menu" >/dev/null

@@ -10,6 +10,9 @@
 //                                   window WID (hex or decimal), then exits 0
 //                                   when the window has been unmapped (as a
 //                                   minimize does) and mapped again
+//   x11probe caught-up WID          exits 0 once the program that made the
+//                                   window WID has handled every event sent
+//                                   to it before the question (a click, a key)
 //
 // Exit code 2 means the question could not be asked (no display, bad usage).
 #include <xcb/xcb.h>
@@ -28,18 +31,24 @@ struct FreeDeleter {
 template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 int usage() {
-    std::fputs("usage: x11probe selection-owner NAME | keyboard-grabbed | unmapped-and-back WID\n",
+    std::fputs("usage: x11probe selection-owner NAME | keyboard-grabbed | unmapped-and-back WID"
+               " | caught-up WID\n",
                stderr);
     return kCannotAsk;
 }
 
-int selectionOwner(xcb_connection_t *c, const char *name) {
+xcb_atom_t internAtom(xcb_connection_t *c, const char *name) {
     Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
         c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-    if (!atom)
+    return atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+int selectionOwner(xcb_connection_t *c, const char *name) {
+    const xcb_atom_t atom = internAtom(c, name);
+    if (atom == XCB_ATOM_NONE)
         return kCannotAsk;
     Reply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom), nullptr));
     if (!owner)
         return kCannotAsk;
     if (owner->owner == XCB_NONE)
@@ -101,6 +110,51 @@ int unmappedAndBack(xcb_connection_t *c, const char *id) {
     return kCannotAsk; // the connection broke
 }
 
+// Asks with _NET_WM_PING, which a program answers from its event loop, in
+// the order its events came. Qt answers while it reads the server's events
+// and hands a click to its widgets only after the read: one answer may come
+// before the click is handled, the answer to a second ping asked after it
+// cannot. The tokens are small, so that Qt, which takes a ping's time for
+// the server's, keeps its own newer one.
+int caughtUp(xcb_connection_t *c, const char *id) {
+    const auto window = static_cast<xcb_window_t>(std::strtoul(id, nullptr, 0));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t protocols = internAtom(c, "WM_PROTOCOLS");
+    const xcb_atom_t ping = internAtom(c, "_NET_WM_PING");
+    // The answer goes to the root window, for those who watch it (as Qt sends
+    // it) or its children (as EWMH has it), beside the window manager.
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    if (protocols == XCB_ATOM_NONE || ping == XCB_ATOM_NONE ||
+        Reply<xcb_generic_error_t>(xcb_request_check(
+            c, xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK, &mask))))
+        return kCannotAsk;
+    for (uint32_t token = 1; token <= 2; ++token) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = protocols;
+        message.data.data32[0] = ping;
+        message.data.data32[1] = token;
+        message.data.data32[2] = window;
+        xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&message));
+        xcb_flush(c);
+        for (;;) {
+            Reply<xcb_generic_event_t> event{xcb_wait_for_event(c)};
+            if (!event)
+                return kCannotAsk; // the connection broke
+            if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+                continue;
+            const auto *answer = reinterpret_cast<const xcb_client_message_event_t *>(event.get());
+            if (answer->type == protocols && answer->data.data32[0] == ping &&
+                answer->data.data32[1] == token && answer->data.data32[2] == window)
+                break;
+        }
+    }
+    return kYes;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -119,6 +173,8 @@ int main(int argc, char **argv) {
         result = keyboardGrabbed(c);
     } else if (std::strcmp(argv[1], "unmapped-and-back") == 0 && argc == 3) {
         result = unmappedAndBack(c, argv[2]);
+    } else if (std::strcmp(argv[1], "caught-up") == 0 && argc == 3) {
+        result = caughtUp(c, argv[2]);
     } else {
         result = usage();
     }
