@@ -95,12 +95,8 @@ done
 hide
 open_menu 3
 e2e_menu_keys Up Return
-status=0
-wait "$E2E_APP_PID" || status=$?
-e2e_expect_eq "exit code of Save and Exit" 0 "$status"
+e2e_expect_ended_with_list "Save and Exit" "$(printf '[numlines]\nvalue=1\n[text]\n0=alpha\n1=beta')"
 e2e_expect_sni_items 0 >/dev/null
-e2e_expect_eq "list file after Save and Exit" "$(printf '[numlines]\nvalue=1\n[text]\n0=alpha\n1=beta')" \
-    "$(cat "$listfile")"
 
 # SIGTERM while hidden in the tray keeps an unsaved snippet.
 e2e_start_app

@@ -103,12 +103,8 @@ icon=$(e2e_expect_tray_icons 1)
 # "Save and Exit" from the tray: exit code 0, and no icon left behind.
 open_menu 1 "for Save and Exit"
 e2e_menu_keys Up Return
-status=0
-wait "$E2E_APP_PID" || status=$?
-e2e_expect_eq "exit code of Save and Exit" 0 "$status"
+e2e_expect_ended_with_list "Save and Exit" "$(printf '[numlines]\nvalue=0\n[text]\n0=%s' "$snippet")"
 e2e_expect_tray_icons 0 >/dev/null
-e2e_expect_eq "list file after Save and Exit" "$(printf '[numlines]\nvalue=0\n[text]\n0=%s' "$snippet")" \
-    "$(cat "$listfile")"
 
 # SIGTERM ends the program as "Save and Exit" does: unsaved snippets are kept.
 e2e_start_app

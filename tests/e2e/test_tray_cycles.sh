@@ -100,11 +100,8 @@ e2e_expect_eq "window state a moment after that restore" Normal "$(e2e_wm_state 
 hide close
 open_menu 1
 e2e_menu_keys Up Return
-status=0
-wait "$E2E_APP_PID" || status=$?
-e2e_expect_eq "exit code of Save and Exit" 0 "$status"
+e2e_expect_ended_with_list "Save and Exit" "$(cat "$E2E_TMP/loaded.ini")"
 e2e_expect_tray_icons 0 >/dev/null
-cmp -s "$listfile" "$E2E_TMP/loaded.ini" || e2e_fail "Save and Exit changed the list: $(cat "$listfile")"
 
 # SIGTERM while hidden saves what was added and exits 0.
 e2e_start_app

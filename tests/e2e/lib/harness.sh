@@ -375,6 +375,15 @@ e2e_expect_lines() {
 
 # Sends SIGTERM to the program under test and expects it to end with exit
 # code 0 having saved: the list file then holds the line given.
+# Waits for the program to end after WHAT ("Save and Exit"); fails unless
+# it exited 0 with the list file holding LIST.
+e2e_expect_ended_with_list() {
+    local what=$1 list=$2 status=0
+    wait "$E2E_APP_PID" || status=$?
+    e2e_expect_eq "exit code of $what" 0 "$status"
+    e2e_expect_eq "list file after $what" "$list" "$(cat "$XDG_CONFIG_HOME/Quillnest.ini")"
+}
+
 e2e_expect_sigterm_saves() {
     local line=$1 file=$XDG_CONFIG_HOME/Quillnest.ini status=0
     kill -TERM "$E2E_APP_PID"
