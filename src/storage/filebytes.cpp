@@ -1,9 +1,9 @@
 #include "storage/filebytes.h"
 
 #include "common/apperror.h"
+#include "common/logging.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -43,6 +43,7 @@ private:
 };
 
 constexpr qsizetype kChunk = 64 * 1024;
+constexpr mode_t kFolderMode = 0777; // less the umask, as any folder made
 // Far above any real list (100,000 snippets take a few MB), and a bound on
 // what a load may take in memory whatever stands at the path.
 constexpr qsizetype kMaxBytes = qsizetype(1) << 30;
@@ -51,16 +52,47 @@ QString tooLarge() {
     return QStringLiteral("it is larger than 1 GB");
 }
 
-// False when the folder's entries may not have reached the disk. A file
+// 0 once the folder's entries are on disk, else why they may not be. A file
 // system that cannot sync a folder (EINVAL) has nothing more to do.
-bool syncFolder(const QString &folder) {
+int syncFolder(const QString &folder) {
     const int fd =
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+        return errno;
+    const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
     ::close(fd);
-    return synced;
+    return error;
+}
+
+// 0 once the folder is there, else why it could not be made: as
+// QDir::mkpath(), which gives no reason.
+int makeFolder(const QByteArray &folder) {
+    if (::mkdir(folder.constData(), kFolderMode) == 0)
+        return 0;
+    int error = errno;
+    const qsizetype slash = folder.lastIndexOf('/');
+    if (error == ENOENT && slash > 0) {
+        if (const int above = makeFolder(folder.left(slash)))
+            return above;
+        if (::mkdir(folder.constData(), kFolderMode) == 0)
+            return 0;
+        error = errno;
+    }
+    struct stat info {};
+    if (::stat(folder.constData(), &info) == 0)
+        return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+    return error;
+}
+
+// The one line a failed write leaves on stderr, for the user or a journal:
+// the error box says only that the write failed.
+[[noreturn]] void failWrite(const QString &fileName, const QString &why) {
+    qCWarning(quillnestlog, "Unable to write to %s: %s", qPrintable(fileName), qPrintable(why));
+    throw AppError(QCoreApplication::translate("IniFile", "Unable to write to %1").arg(fileName));
+}
+
+[[noreturn]] void failWrite(const QString &fileName, int error) {
+    failWrite(fileName, QString::fromLocal8Bit(std::strerror(error)));
 }
 } // namespace
 
@@ -122,29 +154,37 @@ QByteArray readFileBytes(const QString &fileName) {
 }
 
 void writeFileBytes(const QString &fileName, const std::function<void(const ByteSink &)> &produce) {
-    const auto fail = [&fileName] {
-        throw AppError(
-            QCoreApplication::translate("IniFile", "Unable to write to %1").arg(fileName));
-    };
     const QString folder = QFileInfo(fileName).absolutePath();
-    if (!QDir().mkpath(folder))
-        fail();
+    if (const int error = makeFolder(QFile::encodeName(folder)))
+        failWrite(fileName, error);
     QSaveFile file(fileName);
     // Unbuffered, so that a short write (a full disk) shows in write()'s
     // result: commit() flushes a buffer without noticing one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail();
-    produce([&file, &fail](QByteArrayView piece) {
-        if (file.write(piece.data(), piece.size()) != piece.size())
-            fail();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        // QSaveFile words its refusal of a file it may not write its own
+        // way; access() gives the system's reason (a read-only file system).
+        const QByteArray native = QFile::encodeName(fileName);
+        if (::access(native.constData(), W_OK) != 0 && errno != ENOENT)
+            failWrite(fileName, errno);
+        failWrite(fileName, file.errorString());
+    }
+    produce([&file, &fileName](QByteArrayView piece) {
+        // A short write (the disk full, a file-size limit reached) sets no
+        // error; writing the rest then fails, and says why.
+        while (!piece.isEmpty()) {
+            const qint64 put = file.write(piece.data(), piece.size());
+            if (put <= 0)
+                failWrite(fileName, file.errorString());
+            piece = piece.sliced(put);
+        }
     });
     if (!file.commit())
-        fail();
+        failWrite(fileName, file.errorString());
     // The rename that put the file in place is an entry of the folder: until
     // the folder is synced, a power cut can bring back the old list, or no
     // file at all after a first save.
-    if (!syncFolder(folder))
-        fail();
+    if (const int error = syncFolder(folder))
+        failWrite(fileName, error);
 }
 
 void writeFileBytes(const QString &fileName, const QByteArray &bytes) {

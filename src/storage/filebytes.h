@@ -20,8 +20,9 @@ bool readFileChunks(const QString &fileName, const std::function<bool(QByteArray
 // the old one only once it is complete and on disk (the folder synced after
 // the rename, so the new entry is on disk too), creating the folder when it
 // is missing. Throws AppError "Unable to write to <file>" when any step
-// fails: before the rename, the old file then stays as it was; a folder that
-// cannot be synced after it is reported all the same.
+// fails, and says why in one line on stderr: before the rename, the old file
+// then stays as it was; a folder that cannot be synced after it is reported
+// all the same.
 void writeFileBytes(const QString &fileName, const QByteArray &bytes);
 
 // Takes the bytes to write piece by piece.

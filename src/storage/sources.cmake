@@ -22,5 +22,7 @@ set(QUILLNEST_STORAGE_COMMON_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../common/firstcharacters.h
     ${CMAKE_CURRENT_LIST_DIR}/../common/hugepages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../common/hugepages.h
+    ${CMAKE_CURRENT_LIST_DIR}/../common/logging.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../common/logging.h
     ${CMAKE_CURRENT_LIST_DIR}/../common/snippetlist.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../common/snippetlist.h)
