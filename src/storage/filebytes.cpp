@@ -2,6 +2,7 @@
 
 #include "common/apperror.h"
 #include "common/logging.h"
+#include "storage/leftovers.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -44,6 +45,8 @@ private:
 
 constexpr qsizetype kChunk = 64 * 1024;
 constexpr mode_t kFolderMode = 0777; // less the umask, as any folder made
+// The links QSaveFile follows at most.
+constexpr int kMaxLinks = 126;
 // Far above any real list (100,000 snippets take a few MB), and a bound on
 // what a load may take in memory whatever stands at the path.
 constexpr qsizetype kMaxBytes = qsizetype(1) << 30;
@@ -93,6 +96,24 @@ int makeFolder(const QByteArray &folder) {
 
 [[noreturn]] void failWrite(const QString &fileName, int error) {
     failWrite(fileName, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// The file that QSaveFile replaces when told to write `fileName`: the end of
+// a chain of links, which it writes through, with its temporary beside it
+// there. A longer chain (a loop) it takes as no link.
+QString throughLinks(const QString &fileName) {
+    QFileInfo file(fileName);
+    for (int links = 0; links < kMaxLinks && file.isSymLink(); ++links)
+        file.setFile(file.symLinkTarget());
+    return file.isSymLink() ? fileName : file.filePath();
+}
+
+// Makes the folder of `fileName` where it is missing, and removes what
+// earlier writes of `written` left beside it when they were killed midway.
+void prepareFolder(const QString &fileName, const QString &written) {
+    if (const int error = makeFolder(QFile::encodeName(QFileInfo(fileName).absolutePath())))
+        failWrite(fileName, error);
+    removeLeftoverTemporaries(written);
 }
 } // namespace
 
@@ -154,16 +175,15 @@ QByteArray readFileBytes(const QString &fileName) {
 }
 
 void writeFileBytes(const QString &fileName, const std::function<void(const ByteSink &)> &produce) {
-    const QString folder = QFileInfo(fileName).absolutePath();
-    if (const int error = makeFolder(QFile::encodeName(folder)))
-        failWrite(fileName, error);
+    const QString written = throughLinks(fileName);
+    prepareFolder(fileName, written);
     QSaveFile file(fileName);
     // Unbuffered, so that a short write (a full disk) shows in write()'s
     // result: commit() flushes a buffer without noticing one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         // QSaveFile words its refusal of a file it may not write its own
         // way; access() gives the system's reason (a read-only file system).
-        const QByteArray native = QFile::encodeName(fileName);
+        const QByteArray native = QFile::encodeName(written);
         if (::access(native.constData(), W_OK) != 0 && errno != ENOENT)
             failWrite(fileName, errno);
         failWrite(fileName, file.errorString());
@@ -183,12 +203,16 @@ void writeFileBytes(const QString &fileName, const std::function<void(const Byte
     // The rename that put the file in place is an entry of the folder: until
     // the folder is synced, a power cut can bring back the old list, or no
     // file at all after a first save.
-    if (const int error = syncFolder(folder))
+    if (const int error = syncFolder(QFileInfo(written).absolutePath()))
         failWrite(fileName, error);
 }
 
 void writeFileBytes(const QString &fileName, const QByteArray &bytes) {
     writeFileBytes(fileName, [&bytes](const ByteSink &write) { write(bytes); });
+}
+
+void removeWriteLeftovers(const QString &fileName) {
+    removeLeftoverTemporaries(throughLinks(fileName));
 }
 
 bool readFileChunks(const QString &fileName, const std::function<bool(QByteArrayView)> &take) {

@@ -19,10 +19,12 @@ bool readFileChunks(const QString &fileName, const std::function<bool(QByteArray
 // Writes the file through a temporary file in the same folder that replaces
 // the old one only once it is complete and on disk (the folder synced after
 // the rename, so the new entry is on disk too), creating the folder when it
-// is missing. Throws AppError "Unable to write to <file>" when any step
-// fails, and says why in one line on stderr: before the rename, the old file
-// then stays as it was; a folder that cannot be synced after it is reported
-// all the same.
+// is missing. A link at `fileName` is written through: the file at the end
+// of it is replaced. Throws AppError "Unable to write to <file>" when any
+// step fails, and says why in one line on stderr: before the rename, the old
+// file then stays as it was; a folder that cannot be synced after it is
+// reported all the same. First removes the temporaries that earlier writes
+// of the file left when they were killed midway (see leftovers.h).
 void writeFileBytes(const QString &fileName, const QByteArray &bytes);
 
 // Takes the bytes to write piece by piece.
@@ -31,3 +33,7 @@ using ByteSink = std::function<void(QByteArrayView)>;
 // a long file need not be built in memory first. Each piece is written
 // unbuffered: a few large pieces are best.
 void writeFileBytes(const QString &fileName, const std::function<void(const ByteSink &)> &produce);
+
+// Removes what writes of `fileName` killed midway left, as the next write
+// does first.
+void removeWriteLeftovers(const QString &fileName);

@@ -6,6 +6,7 @@ set(QUILLNEST_STORAGE_SOURCES)
 foreach(file
         filebytes.cpp filebytes.h
         inifile.cpp inifile.h
+        leftovers.cpp leftovers.h
         listfile.cpp listfile.h
         listfilenames.h
         listreader.cpp listreader.h

@@ -3,12 +3,15 @@
 
 #include "app/form1.h"
 #include "snippets/snippetlistbox.h"
+#include "storage/filebytes.h"
 #include "storage/listfile.h"
 #include "storage/savegate.h"
 #include "tray/minimizeevent.h"
 
 void TForm1::LoadList1Click(QObject * /*Sender*/) {
     setMinimizeEvent(this, &TForm1::minimize1);
+    // At start, what a save killed midway in an earlier run left goes.
+    removeWriteLeftovers(listFilePath());
     // Read before the list is emptied: a file that cannot be read leaves
     // the list on screen as it was, and no save may replace the file.
     noteListFileLoad(false);
