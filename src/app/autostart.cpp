@@ -1,10 +1,12 @@
 #include "app/autostart.h"
 
+#include "common/apperror.h"
+#include "storage/filebytes.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <cstring>
 
@@ -64,7 +66,9 @@ QByteArray autostartEntry(const QString &program) {
 AutostartOutcome setAutostart(bool on, const QString &program) {
     const QString path = autostartPath();
     if (!on) {
-        if (!QFileInfo::exists(path))
+        // The entry itself, a link of that name included, dangling or not:
+        // what it points to is left alone.
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
             return {true,
                     QCoreApplication::translate(
                         "Autostart", "Quillnest was not set to start at login (%1 is absent).")
@@ -79,11 +83,15 @@ AutostartOutcome setAutostart(bool on, const QString &program) {
     if (!QDir().mkpath(folder))
         return {false,
                 QCoreApplication::translate("Autostart", "Cannot make the folder %1.").arg(folder)};
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(autostartEntry(program)) < 0 ||
-        !file.commit())
-        return {false, QCoreApplication::translate("Autostart", "Cannot write %1: %2.")
-                           .arg(path, file.errorString())};
+    // Whatever stands at the name is replaced, a link included: writing
+    // through one would change the file it points to, someone else's even
+    // when root runs this with a user's HOME.
+    try {
+        replaceFileBytes(path, autostartEntry(program));
+    } catch (const AppError &) {
+        // Why is on stderr already.
+        return {false, QCoreApplication::translate("Autostart", "Cannot write %1.").arg(path)};
+    }
     return {true,
             QCoreApplication::translate("Autostart", "Quillnest will start at login: wrote %1.")
                 .arg(path)};

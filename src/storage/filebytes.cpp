@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -209,6 +210,28 @@ void writeFileBytes(const QString &fileName, const std::function<void(const Byte
 
 void writeFileBytes(const QString &fileName, const QByteArray &bytes) {
     writeFileBytes(fileName, [&bytes](const ByteSink &write) { write(bytes); });
+}
+
+void replaceFileBytes(const QString &fileName, const QByteArray &bytes) {
+    prepareFolder(fileName, fileName);
+    // Named as QSaveFile names its temporaries, so that a leftover of either
+    // is found the same way.
+    QTemporaryFile file(fileName + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        failWrite(fileName, file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        failWrite(fileName, file.errorString());
+    if (::fsync(file.handle()) != 0)
+        failWrite(fileName, errno);
+    // Asking for the name gives an unnamed temporary one, beside the file.
+    const QByteArray temporary = QFile::encodeName(file.fileName());
+    // rename() replaces the entry itself, whatever it is; QSaveFile and
+    // QFile would write through a link.
+    if (::rename(temporary.constData(), QFile::encodeName(fileName).constData()) != 0)
+        failWrite(fileName, errno);
+    file.setAutoRemove(false); // it is the file now
+    if (const int error = syncFolder(QFileInfo(fileName).absolutePath()))
+        failWrite(fileName, error);
 }
 
 void removeWriteLeftovers(const QString &fileName) {

@@ -34,6 +34,10 @@ using ByteSink = std::function<void(QByteArrayView)>;
 // unbuffered: a few large pieces are best.
 void writeFileBytes(const QString &fileName, const std::function<void(const ByteSink &)> &produce);
 
+// The same, except that whatever stands at `fileName`, a link included, is
+// replaced by the new file: nothing is ever written through a link.
+void replaceFileBytes(const QString &fileName, const QByteArray &bytes);
+
 // Removes what writes of `fileName` killed midway left, as the next write
 // does first.
 void removeWriteLeftovers(const QString &fileName);

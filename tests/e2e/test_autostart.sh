@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # --autostart on writes the user's own autostart entry, which desktop files
-# tools accept and which runs this very binary; off removes it. Neither starts
-# the program, takes the lock or touches the list file.
+# tools accept and which runs this very binary; off removes it. Both act on
+# the entry's name itself, never through a link there. Neither starts the
+# program, takes the lock or touches the list file.
 QUILLNEST=$1
 source "$(dirname "$0")/lib/harness.sh"
 e2e_begin autostart
@@ -41,3 +42,22 @@ autostart off
 grep -q "removed $entry" "$E2E_TMP/out" || e2e_fail "--autostart off did not say what it did: $(cat "$E2E_TMP/out")"
 autostart off
 grep -q "was not set" "$E2E_TMP/out" || e2e_fail "a second --autostart off: $(cat "$E2E_TMP/out")"
+
+# A link at the entry's name is replaced by the entry, never written through,
+# and off removes a link of that name, dangling or not: what a link points to
+# is left alone.
+elsewhere=$E2E_TMP/elsewhere.desktop
+printf "someone else's\n" >"$elsewhere"
+ln -s "$elsewhere" "$entry"
+autostart on
+[ -f "$entry" ] && [ ! -L "$entry" ] || e2e_fail "--autostart on left the link at $entry"
+e2e_expect_eq "the linked file after --autostart on" "someone else's" "$(cat "$elsewhere")"
+rm "$entry" "$elsewhere"
+ln -s "$elsewhere" "$entry"
+autostart on
+[ ! -e "$elsewhere" ] || e2e_fail "--autostart on made the file a dangling link points to"
+rm "$entry"
+ln -s "$elsewhere" "$entry"
+autostart off
+[ ! -L "$entry" ] || e2e_fail "--autostart off left the dangling link $entry"
+grep -q "removed $entry" "$E2E_TMP/out" || e2e_fail "--autostart off on a dangling link: $(cat "$E2E_TMP/out")"
