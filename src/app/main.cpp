@@ -87,18 +87,14 @@ int main(int argc, char **argv) {
 
     // Taken before the main window exists: a second copy must end before it
     // shows anything or reads the list file.
-    const InstanceLock lock(privateFolder(),
-                            instanceKey(QCoreApplication::applicationFilePath(),
-                                        currentDisplay(QGuiApplication::platformName())));
-    if (lock.standing() == InstanceLock::Standing::Another) {
-        // Ends all the same, as a second copy does: one copy runs already.
-        if (!lock.send(request, kReachPatience, token))
-            print(stderr,
-                  QCoreApplication::translate("main", "%1: the running copy did not "
-                                                      "answer; nothing was brought forward\n")
-                      .arg(programName));
+    InstanceLock lock(privateFolder(),
+                      instanceKey(QCoreApplication::applicationFilePath(),
+                                  currentDisplay(QGuiApplication::platformName())));
+    // Ends only once the running copy has the request: a start that nobody
+    // answers goes on with its window.
+    if (lock.standing() == InstanceLock::Standing::Another &&
+        lock.askOrTakeOver(request, kReachPatience, token))
         return kExitOk;
-    }
 
     TForm1 form;
     if (lock.server())

@@ -10,6 +10,17 @@
 namespace {
 constexpr int kRetryMs = 50;
 constexpr int kWriteMs = 1000;
+// Asking, then taking the lock over, as often as other starts may take it
+// over first: each of those is asked in turn.
+constexpr int kTakeOverRounds = 3;
+
+// The PID a lock file names; 0 where it cannot be read.
+qint64 holderOf(const QLockFile &lock) {
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    return lock.getLockInfo(&pid, &host, &application) ? pid : 0;
+}
 } // namespace
 
 InstanceLock::InstanceLock(const QString &folder, const QString &key) {
@@ -73,5 +84,37 @@ bool InstanceLock::send(InstanceRequest request, std::chrono::milliseconds patie
         }
         QThread::msleep(kRetryMs);
     } while (!deadline.hasExpired());
+    return false;
+}
+
+bool InstanceLock::askOrTakeOver(InstanceRequest request, std::chrono::milliseconds patience,
+                                 const QByteArray &token) {
+    if (m_standing != Standing::Another)
+        return false;
+    for (int round = 0; round < kTakeOverRounds; ++round) {
+        if (send(request, patience, token))
+            return true;
+        const qint64 holder = holderOf(*m_lock);
+        // QLockFile removes the file only once no process holds it open:
+        // never while its holder lives, whatever answers to the PID in it.
+        m_lock->removeStaleLockFile();
+        if (m_lock->tryLock(0)) {
+            qCWarning(quillnestlog, "The copy that held %s did not answer and is gone; taken over",
+                      qPrintable(m_lockPath));
+            m_standing = Standing::Only;
+            listen();
+            return false;
+        }
+        if (m_lock->error() != QLockFile::LockFailedError)
+            break;
+        // The same holder still, alive but deaf; another start that took
+        // the lock over meanwhile is asked in the next round.
+        if (holder != 0 && holderOf(*m_lock) == holder)
+            break;
+    }
+    qCWarning(quillnestlog, "The copy holding %s does not answer; running without the guard",
+              qPrintable(m_lockPath));
+    m_lock.reset();
+    m_standing = Standing::Unguarded;
     return false;
 }

@@ -40,6 +40,15 @@ public:
     bool send(InstanceRequest request, std::chrono::milliseconds patience,
               const QByteArray &token = QByteArray()) const;
 
+    // As send(), and true when the request was handed over: this copy then
+    // ends. A holder that takes nothing is no running copy (after a SIGKILL
+    // its PID may belong to another process, of the same name even): its
+    // lock is taken over, and this copy runs as the only one; or, where the
+    // holder lives on but does not answer, without the guard. Either way
+    // this copy goes on, with a window, rather than end unheard.
+    bool askOrTakeOver(InstanceRequest request, std::chrono::milliseconds patience,
+                       const QByteArray &token = QByteArray());
+
 private:
     void listen();
 

@@ -2,7 +2,7 @@
 # A second start while the program runs: it ends at once with exit code 0,
 # shows no window, leaves the list file alone, and brings the running copy
 # forward, whether that copy was behind another window, minimized, or hidden
-# in the tray.
+# in the tray. A lock whose holder does not answer is no running copy's.
 QUILLNEST=$1
 source "$(dirname "$0")/lib/harness.sh"
 e2e_begin single_instance
@@ -109,3 +109,20 @@ kill -0 "$E2E_APP_PID" || e2e_fail "the running copy died"
 xdotool windowactivate --sync "$cover"
 second_start
 expect_forward "asked again"
+
+# Killed outright, the copy leaves its lock behind, and its PID may go to a
+# live process of the same name (the program's own clipboard keeper is one)
+# that answers nothing. The next start must not end unheard: it takes the
+# lock over, shows its window, and answers the starts after it.
+kill -KILL "$E2E_APP_PID"
+wait "$E2E_APP_PID" 2>/dev/null || true
+lock=$(echo "$XDG_RUNTIME_DIR"/quillnest-*.lock)
+[ -f "$lock" ] || e2e_fail "the killed copy left no lock"
+cp "$(command -v sleep)" "$E2E_TMP/quillnest"
+e2e_spawn "$E2E_TMP/quillnest" 600
+sed -i "1s/.*/$E2E_LAST_PID/" "$lock"
+e2e_start_app
+app=$(e2e_window '^Quillnest - Ver 1\.0$')
+xdotool windowactivate --sync "$cover"
+second_start
+expect_forward "after the running copy's PID went to another"

@@ -1,7 +1,9 @@
 // A stand-in for the program's start that the instance lock tests run as
 // separate processes: it takes the lock in the folder and under the key it is
 // given, says on stdout where it stands, and then either answers requests
-// until it is killed or asks the holder to come forward and ends.
+// until it is killed or asks the holder to come forward and ends. A holder
+// that does not answer ("unsent") leaves it where the program would be:
+// holding the lock it took over, or unguarded.
 
 #include "instance/instanceguard.h"
 #include "instance/instancelock.h"
@@ -25,12 +27,18 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     if (argc != 3)
         return 2;
-    const InstanceLock lock(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+    InstanceLock lock(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+    if (lock.standing() == InstanceLock::Standing::Another) {
+        say("another");
+        if (lock.askOrTakeOver(InstanceRequest::ComeForward, kPatience)) {
+            say("sent");
+            return 0;
+        }
+        say("unsent");
+    }
     switch (lock.standing()) {
     case InstanceLock::Standing::Another:
-        say("another");
-        say(lock.send(InstanceRequest::ComeForward, kPatience) ? "sent" : "unsent");
-        return 0;
+        return 4; // never left so by askOrTakeOver()
     case InstanceLock::Standing::Unguarded:
         say("unguarded");
         return 0;

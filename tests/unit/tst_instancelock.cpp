@@ -184,7 +184,8 @@ private Q_SLOTS:
     }
 
     void secondCopyGivesUpOnASilentHolder() {
-        // A holder that never listens: the second copy must still end.
+        // A holder that lives but never listens keeps its lock: the second
+        // copy gives up asking, and runs beside it rather than end unheard.
         InstanceLock holder(path(), kKey);
         QCOMPARE(holder.standing(), InstanceLock::Standing::Only);
         QLocalServer::removeServer(holder.socketPath());
@@ -192,7 +193,44 @@ private Q_SLOTS:
         second.start(path());
         QCOMPARE(second.line(), QByteArray("another"));
         QCOMPARE(second.line(), QByteArray("unsent"));
+        QCOMPARE(second.line(), QByteArray("unguarded"));
         QVERIFY(second.endedCleanly());
+        QVERIFY(QFileInfo::exists(holder.lockPath()));
+    }
+
+    // After a SIGKILL the kernel may give the dead holder's PID to a live
+    // process of the same name (the program's own clipboard keeper is one),
+    // which QLockFile takes for the holder. Nothing answers on the socket:
+    // the next start takes the lock over, and answers from then on.
+    void startAfterTheHoldersPidWentToANamesake() {
+        Probe first;
+        first.start(path());
+        QCOMPARE(first.line(), QByteArray("only"));
+        Probe namesake; // the same program, alive, listening on a socket of its own
+        namesake.start(path(), kKey + QStringLiteral("x"));
+        QCOMPARE(namesake.line(), QByteArray("only"));
+        first.kill();
+
+        // The lock file as it reads once the dead holder's PID is the namesake's.
+        QFile lockFile(folder->filePath(kKey + QStringLiteral(".lock")));
+        QVERIFY(lockFile.open(QIODevice::ReadWrite));
+        QByteArray info = lockFile.readAll();
+        info.replace(0, info.indexOf('\n'), QByteArray::number(namesake.process->processId()));
+        QVERIFY(lockFile.resize(0));
+        QCOMPARE(lockFile.write(info), info.size());
+        lockFile.close();
+
+        Probe next;
+        next.start(path());
+        QCOMPARE(next.line(), QByteArray("another"));
+        QCOMPARE(next.line(kEndMs), QByteArray("unsent"));
+        QCOMPARE(next.line(), QByteArray("only"));
+        Probe second;
+        second.start(path());
+        QCOMPARE(second.line(), QByteArray("another"));
+        QCOMPARE(second.line(), QByteArray("sent"));
+        QCOMPARE(next.line(), QByteArray("come-forward"));
+        QCOMPARE(namesake.process->state(), QProcess::Running);
     }
 
     void lockThatCannotBeMadeRunsUnguarded_data() {
