@@ -27,7 +27,8 @@ class TrayIcon;
 class UrlLabel;
 
 // Program-wide state: the number of tray submenu entries, and whether the
-// user has chosen "Save and Exit". Both belong to the program, not the window.
+// user has chosen "Save and Exit". They live outside the window, for every
+// part of the program to read, and each new main window starts them afresh.
 extern qint32 submenucount;
 extern bool exitrequested;
 

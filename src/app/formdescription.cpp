@@ -108,7 +108,6 @@ void TForm1::createComponents() {
     tray->Icon = applicationIcon();
     tray->ToolTip = tr("Quillnest - Click for Options");
     tray->RestoreToolTip = tr("Quillnest - Click to Restore");
-    tray->HideParentForm = true;
     tray->DoDefaultMenu = true;
 
     createTrayMenu();

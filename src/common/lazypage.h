@@ -23,7 +23,6 @@ public:
 
     // Builds the contents unless they are built already.
     void fill();
-    bool filled() const { return done; }
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;

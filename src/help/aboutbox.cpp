@@ -17,7 +17,7 @@ AboutBox::SystemInfoSource &AboutBox::systemInfoSource() {
     return seam;
 }
 
-bool AboutBox::Execute() {
+void AboutBox::Execute() {
     // Read at every show, so that the figures are those of the moment.
     const SystemInfo info = systemInfoSource()();
     // The main window's font, so that the box reads like the rest of the program.
@@ -31,5 +31,4 @@ bool AboutBox::Execute() {
 
     explode(QCursor::pos(), frame);
     dialog.exec();
-    return true;
 }

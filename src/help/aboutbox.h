@@ -21,8 +21,8 @@ public:
     QString Description;
     QString Jump;
 
-    // Shows the dialog and returns once the user has closed it; always true.
-    bool Execute();
+    // Shows the dialog and returns once the user has closed it.
+    void Execute();
 
     // Where the system information comes from: the system, or a test's figures.
     using SystemInfoSource = Seam<SystemInfo()>;

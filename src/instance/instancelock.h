@@ -31,7 +31,6 @@ public:
     // null otherwise. Owned by the lock.
     LocalServer *server() const { return m_server.get(); }
 
-    QString lockPath() const { return m_lockPath; }
     QString socketPath() const { return m_socketPath; }
 
     // Hands a request to the copy that holds the lock, trying again while

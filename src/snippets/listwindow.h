@@ -26,7 +26,6 @@ public:
     void clear() { m_count = m_offset = 0; }
     // Kept within [0, lastOffset()]. Whether the window moved.
     bool scrollTo(qsizetype offset);
-    bool scrollBy(qsizetype delta) { return scrollTo(m_offset + delta); }
 
 private:
     void keepInRange() { m_offset = std::clamp<qsizetype>(m_offset, 0, lastOffset()); }

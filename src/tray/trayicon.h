@@ -43,7 +43,6 @@ public:
     QMenu *LeftPopupMenu = nullptr;
     QMenu *PopupMenu = nullptr;
     bool DoDefaultMenu = false;
-    bool HideParentForm = false; // the program hides and shows its window itself
 
     // Looks for a notification area to show this icon in, and whether there
     // is one. What kind it is decides how the icon reads clicks once it is

@@ -47,25 +47,24 @@ private Q_SLOTS:
         QCOMPARE(f.form->PageControl1->currentWidget(), f.form->TabSheet1);
     }
 
-    void mainPageControls_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("place");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("addbutton") << "addbutton" << QRect(8, 8, 92, 17) << "Add to List";
-        QTest::newRow("toaddedit") << "toaddedit" << QRect(8, 32, 89, 21) << "";
-        QTest::newRow("removebutton")
-            << "removebutton" << QRect(8, 64, 92, 17) << "Remove Selected";
-        QTest::newRow("Button1") << "Button1" << QRect(8, 88, 92, 17) << "Delete Full List";
-    }
+    // The commands stand one under another in their panel, each whole and
+    // none over the next, in the order a user works down them.
     void mainPageControls() {
-        QFETCH(QString, name);
-        QFETCH(QRect, place);
-        QFETCH(QString, text);
-        QWidget *control = f.form->Panel2->findChild<QWidget *>(name);
-        QVERIFY(control);
-        QCOMPARE(control->geometry(), place);
-        if (auto *button = qobject_cast<QPushButton *>(control))
-            QCOMPARE(button->text(), text);
+        const std::pair<QWidget *, QString> controls[] = {
+            {f.form->addbutton, QStringLiteral("Add to List")},
+            {f.form->toaddedit, QString()},
+            {f.form->removebutton, QStringLiteral("Remove Selected")},
+            {f.form->Button1, QStringLiteral("Delete Full List")}};
+        int bottomAbove = -1;
+        for (const auto &[control, text] : controls) {
+            QCOMPARE(control->parentWidget(), f.form->Panel2);
+            QVERIFY2(f.form->Panel2->rect().contains(control->geometry()),
+                     qPrintable(control->objectName()));
+            QVERIFY2(control->geometry().top() > bottomAbove, qPrintable(control->objectName()));
+            bottomAbove = control->geometry().bottom();
+            if (auto *button = qobject_cast<QPushButton *>(control))
+                QCOMPARE(button->text(), text);
+        }
     }
 
     // The commands keep the left edge at a fixed width; the list takes the

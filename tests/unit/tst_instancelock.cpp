@@ -195,7 +195,7 @@ private Q_SLOTS:
         QCOMPARE(second.line(), QByteArray("unsent"));
         QCOMPARE(second.line(), QByteArray("unguarded"));
         QVERIFY(second.endedCleanly());
-        QVERIFY(QFileInfo::exists(holder.lockPath()));
+        QVERIFY(QFileInfo::exists(path() + QLatin1Char('/') + kKey + QStringLiteral(".lock")));
     }
 
     // After a SIGKILL the kernel may give the dead holder's PID to a live

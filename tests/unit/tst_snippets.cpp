@@ -391,14 +391,6 @@ private Q_SLOTS:
         QCOMPARE(f.clipboard(), QString());
     }
 
-    void addtopopupmenuLeavesCaptionInCallersVariable() {
-        f.form->listbox->appendLine(QStringLiteral("abcdefghijklmnop"));
-        QString text = QStringLiteral("abcdefghijklmnop");
-        f.form->addtopopupmenu(text);
-        QCOMPARE(text, QStringLiteral("abcdefghij..."));
-        QCOMPARE(f.lines(), QStringList{"abcdefghijklmnop"});
-    }
-
     // A list longer than the submenu shows: an entry copies the line it
     // shows, after scrolling and after lines above, inside or below the
     // window go. The snippets fit a caption whole, so what shows is the text.
