@@ -7,17 +7,9 @@
 #include "common/modalbox.h"
 
 #include <QMessageBox>
-#include <QScopeGuard>
-#include <QTimer>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <utility>
-
-namespace {
-int g_boxesOpen = 0; // a box's own event loop can run a handler that fails again
-std::function<void()> g_afterBox;
-} // namespace
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv) {
@@ -83,21 +75,6 @@ void Application::reportCurrentException() noexcept {
     }
 }
 
-bool Application::errorBoxOpen() {
-    return g_boxesOpen > 0;
-}
-
-void Application::afterErrorBox(std::function<void()> task) {
-    g_afterBox = std::move(task);
-}
-
 void Application::showErrorBox(const QString &message) {
-    ++g_boxesOpen;
-    const auto closed = qScopeGuard([] {
-        if (--g_boxesOpen == 0 && g_afterBox) {
-            // From the event loop: whatever showed the box has to unwind first.
-            QTimer::singleShot(0, qApp, std::exchange(g_afterBox, nullptr));
-        }
-    });
     errorPresenter()(QString::fromLatin1(kApplicationTitle), errorBoxText(message));
 }

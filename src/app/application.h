@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QString>
 #include <exception>
-#include <functional>
+#include <utility>
 
 inline constexpr char kApplicationTitle[] = "Quillnest";
 inline constexpr char kApplicationVersion[] = QUILLNEST_VERSION;
@@ -33,12 +33,6 @@ public:
     // The message as the error box shows it: a full stop is added when the
     // last character sorts after ".".
     static QString errorBoxText(const QString &message);
-
-    // Whether the error box is showing just now.
-    static bool errorBoxOpen();
-    // Runs `task` from the event loop once the error box that is showing has
-    // closed. Tasks given while one already waits are one and the same.
-    static void afterErrorBox(std::function<void()> task);
 
     // What shows the box: the modal box itself, or a test's recorder.
     using ErrorPresenter = Seam<void(const QString &title, const QString &text)>;

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTabWidget>
-#include <utility>
 
 TForm1 *Form1 = nullptr;
 
@@ -30,14 +29,6 @@ TForm1::TForm1() {
 
 bool TForm1::guard(const std::function<void()> &handler) noexcept {
     return Application::guard(handler);
-}
-
-bool TForm1::errorBoxOpen() {
-    return Application::errorBoxOpen();
-}
-
-void TForm1::afterErrorBox(std::function<void()> task) {
-    Application::afterErrorBox(std::move(task));
 }
 
 TForm1::~TForm1() {

@@ -108,8 +108,6 @@ public:
     // run a handler of the window from the event loop: they reach it through
     // the window they serve rather than through the application object.
     static bool guard(const std::function<void()> &handler) noexcept;
-    static bool errorBoxOpen();
-    static void afterErrorBox(std::function<void()> task);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -11,6 +11,7 @@
 #include "lifecycle/outsideend.h"
 #include "snippets/clipboardhandover.h"
 #include "snippets/clipboardkeeper.h"
+#include "storage/rescuefile.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -100,6 +101,9 @@ int main(int argc, char **argv) {
     if (lock.server())
         form.LMDOneInstance1->serve(lock.server());
     form.show();
+    // A list that an earlier end could not save is named, never merged: the
+    // user decides what becomes of it.
+    QTimer::singleShot(0, &form, [] { Application::guard(reportRescueFiles); });
     // The first start with --menu opens the menu once the program runs,
     // as a later start would ask it to.
     if (request == InstanceRequest::OpenMenu)
@@ -108,7 +112,8 @@ int main(int argc, char **argv) {
         });
     const int exitCode = app.exec();
     // Every way the program ends (Save and Exit, SIGTERM, the session's end)
-    // comes through here, with the list saved already.
+    // comes through here, with the list saved already, or kept in a rescue
+    // file.
     keepClipboardAfterExit();
     return exitCode;
 }

@@ -1,8 +1,10 @@
 #include "lifecycle/outsideend.h"
 
 #include "app/form1.h"
+#include "lifecycle/endingsave.h"
 #include "lifecycle/programend.h"
 #include "lifecycle/terminationsignals.h"
+#include "snippets/snippetlistbox.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -18,18 +20,16 @@ bool sessionMayEnd(TForm1 *form) {
 }
 
 void endOnSignal(TForm1 *form) {
-    // While an error box shows (a failed exit save's, say), the window is
-    // still inside the close that failed, and a close now would be dropped.
-    // The user has asked to end: ask again once the box has closed.
-    if (TForm1::errorBoxOpen()) {
-        TForm1::afterErrorBox([] { endOnSignal(Form1); });
-        return;
-    }
     if (!form) {
         endProgram(); // nothing is loaded yet, so nothing can be lost
         return;
     }
-    TForm1::guard([form] { form->CloseProgram1Click(form); });
+    if (programEnding())
+        return; // the list has been dealt with: once is enough
+    // Whoever sent the signal will not wait for an answer to an error box,
+    // and will follow with SIGKILL: the program ends now, from whatever loop
+    // runs (an error box's too), with its list saved or kept elsewhere.
+    endProgram(saveBeforeEnd(form->listbox->lines()));
 }
 
 namespace {

@@ -9,7 +9,10 @@ class TForm1;
 // save refuses too. Nothing here talks to a session manager.
 bool sessionMayEnd(TForm1 *form);
 
-// What a termination signal does: the same as "Save and Exit".
+// What a termination signal, or a session's end that does not ask, does:
+// saves the list as "Save and Exit" does and ends the program. Where the
+// save fails, the list goes to a rescue file, and the program ends all the
+// same, with the exit code that says so (see endingsave.h).
 void endOnSignal(TForm1 *form);
 
 // Wires the program's answers to requests to end it that come from outside:

@@ -5,6 +5,7 @@
 #include "snippets/snippetlistbox.h"
 #include "storage/filebytes.h"
 #include "storage/listfile.h"
+#include "storage/listsave.h"
 #include "storage/savegate.h"
 #include "tray/minimizeevent.h"
 
@@ -24,7 +25,5 @@ void TForm1::LoadList1Click(QObject * /*Sender*/) {
 }
 
 void TForm1::SaveList1Click(QObject * /*Sender*/) {
-    const QString fileName = listFilePath();
-    checkListFileSave(fileName);
-    saveListFile(fileName, listbox->lines());
+    saveList(listbox->lines());
 }

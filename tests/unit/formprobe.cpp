@@ -6,7 +6,7 @@
 //   save       File > Save List        exit  File > Save and Exit
 //   term       sends itself SIGTERM    chmod:MODE  changes the list file's mode
 // It prints "error: TEXT" for each error box, "ended" when the program would
-// end, and "lines: N" last.
+// end ("ended with N" for an exit code N other than 0), and "lines: N" last.
 
 #include "app/application.h"
 #include "app/form1.h"
@@ -41,9 +41,10 @@ int main(int argc, char **argv) {
         Application::errorPresenter(), [](const QString & /*title*/, const QString &text) {
             say(QStringLiteral("error: ") + text);
         });
-    const ProgramEnder::Override recorded(programEnder(), [&ended] {
+    const ProgramEnder::Override recorded(programEnder(), [&ended](int exitCode) {
         ended = true;
-        say(QStringLiteral("ended"));
+        say(exitCode == 0 ? QStringLiteral("ended")
+                          : QStringLiteral("ended with ") + QString::number(exitCode));
     });
 
     TForm1 form;

@@ -25,6 +25,7 @@ const QByteArray kUserList = "; the user's\n[numlines]\nvalue=1\n[text]\n0=first
 
 enum class Stands {
     File,    // the list above
+    Locked,  // the list above, in a folder that may not be written
     Fifo,    // a named pipe that no one writes
     DevZero, // a link to /dev/zero, endless
     Huge,    // the list above, then holes up to a size no list reaches
@@ -45,6 +46,7 @@ class TestHostileFiles : public QObject {
     QTemporaryDir scratch;
     QString config;
     QString listFile;
+    QString state; // where rescue files go
 
     static QString tool(const QString &name) {
         const QString path = QStandardPaths::findExecutable(name);
@@ -64,6 +66,7 @@ class TestHostileFiles : public QObject {
         QProcess probe;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("XDG_STATE_HOME"), state);
         env.insert(QStringLiteral("HOME"), scratch.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QString());
@@ -94,6 +97,18 @@ class TestHostileFiles : public QObject {
         QCOMPARE(run.output, expected);
     }
 
+    // The one rescue file's bytes; null when there is none.
+    QByteArray rescueFileBytes() {
+        const QDir folder(state + QStringLiteral("/quillnest"), {}, QDir::Name, QDir::Files);
+        const QStringList names = folder.entryList();
+        if (names.size() > 1)
+            qWarning("%lld rescue files", qsizetype(names.size()));
+        if (names.size() != 1)
+            return names.isEmpty() ? QByteArray() : QByteArray("(several)");
+        QFile file(folder.filePath(names.first()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+    }
+
 private Q_SLOTS:
     void init() {
         QVERIFY(scratch.isValid());
@@ -101,8 +116,11 @@ private Q_SLOTS:
         QVERIFY(::chmod(QFile::encodeName(scratch.path()).constData(), 0755) == 0);
         config = scratch.filePath(QStringLiteral("config"));
         listFile = config + QStringLiteral("/Quillnest.ini");
+        state = scratch.filePath(QStringLiteral("state"));
         QDir(config).removeRecursively();
+        QDir(state).removeRecursively();
         QVERIFY(QDir().mkpath(config));
+        QVERIFY(QDir().mkpath(state));
     }
 
     // Watches a save's system calls: the folder must be synced after the
@@ -153,51 +171,76 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("output"); // %1 stands for the list file
         QTest::addColumn<bool>("kept");          // the list file's bytes as they were
         QTest::addColumn<int>("fileSizeLimit");  // bytes a process may write to a file, 0: none
+        QTest::addColumn<QByteArray>("rescued"); // the rescue file; null: none may be written
 
         const QString unreadable = QStringLiteral("error: Unable to read %1: Permission denied.");
         const QString refused = QStringLiteral(
             "error: Unable to write to %1: it could not be read, and a save would replace the "
             "list it holds. Load the list once the file can be read.");
+        const QByteArray none;
+        const QByteArray onlyNew = "[numlines]\nvalue=0\n[text]\n0=new\n";
+        const QString notSaved = QStringLiteral("ended with 1");
         QTest::newRow("unreadable file, Save List")
             << Stands::File << 0200 << true << QStringList{"add:new", "save"}
-            << QStringList{unreadable, refused, "lines: 1"} << true << 0;
+            << QStringList{unreadable, refused, "lines: 1"} << true << 0 << none;
         QTest::newRow("unreadable file, Save and Exit")
             << Stands::File << 0200 << true << QStringList{"exit"}
-            << QStringList{unreadable, refused, "lines: 0"} << true << 0;
+            << QStringList{unreadable, refused, "lines: 0"} << true << 0 << none;
+        // A signal cannot wait for the box: it ends the program, and what the
+        // list holds goes to a rescue file. An empty list holds nothing.
         QTest::newRow("unreadable file, SIGTERM")
             << Stands::File << 0200 << true << QStringList{"term"}
-            << QStringList{unreadable, refused, "lines: 0"} << true << 0;
+            << QStringList{unreadable, notSaved, "lines: 0"} << true << 0 << none;
+        QTest::newRow("unreadable file, SIGTERM after a change")
+            << Stands::File << 0200 << true << QStringList{"add:new", "term"}
+            << QStringList{unreadable, notSaved, "lines: 1"} << true << 0 << onlyNew;
         QTest::newRow("readable again: still no save before a load")
             << Stands::File << 0200 << true << QStringList{"chmod:600", "save"}
-            << QStringList{unreadable, refused, "lines: 0"} << true << 0;
+            << QStringList{unreadable, refused, "lines: 0"} << true << 0 << none;
         QTest::newRow("readable again and loaded: saves")
             << Stands::File << 0200 << true << QStringList{"chmod:600", "load", "add:third", "exit"}
-            << QStringList{unreadable, "ended", "lines: 3"} << false << 0;
+            << QStringList{unreadable, "ended", "lines: 3"} << false << 0 << none;
+
+        // A folder that may not be written: Save and Exit shows it and stays,
+        // a signal keeps the whole list, as loaded and changed, elsewhere.
+        const QString lockedOut = QStringLiteral("error: Unable to write to %1.");
+        QTest::newRow("read-only folder, Save and Exit")
+            << Stands::Locked << 0600 << true << QStringList{"add:third", "exit"}
+            << QStringList{lockedOut, "lines: 3"} << true << 0 << none;
+        QTest::newRow("read-only folder, SIGTERM")
+            << Stands::Locked << 0600 << true << QStringList{"add:third", "term"}
+            << QStringList{notSaved, "lines: 3"} << true << 0
+            << QByteArray("[numlines]\nvalue=2\n[text]\n0=first\n1=second\n2=third\n");
 
         // The start ends, and the refused save leaves the thing in place.
         const QString special =
             QStringLiteral("error: Unable to read %1: it is not a regular file.");
         const QStringList addAndExit{"add:new", "exit"};
         QTest::newRow("a FIFO") << Stands::Fifo << 0600 << false << addAndExit
-                                << QStringList{special, refused, "lines: 1"} << true << 0;
+                                << QStringList{special, refused, "lines: 1"} << true << 0 << none;
+        QTest::newRow("a FIFO, SIGTERM")
+            << Stands::Fifo << 0600 << false << QStringList{"add:new", "term"}
+            << QStringList{special, notSaved, "lines: 1"} << true << 0 << onlyNew;
         QTest::newRow("a link to /dev/zero")
             << Stands::DevZero << 0 << false << addAndExit
-            << QStringList{special, refused, "lines: 1"} << true << 0;
+            << QStringList{special, refused, "lines: 1"} << true << 0 << none;
         QTest::newRow("larger than 1 GB")
             << Stands::Huge << 0600 << false << addAndExit
             << QStringList{"error: Unable to read %1: it is larger than 1 GB.", refused, "lines: 1"}
-            << true << 0;
+            << true << 0 << none;
 
         // A save past a file-size limit fails like a full disk: shown, the
-        // list kept for the next try, the old file intact.
+        // list kept for the next try, the old file intact. At a signal the
+        // rescue fails the same way, and the program ends all the same,
+        // leaving nothing half written.
         const QStringList tooBig{"error: Unable to write to %1.", "lines: 3"};
         const QString longSnippet = QStringLiteral("add:") + QString(4000, u'x');
         QTest::newRow("file-size limit, Save and Exit")
             << Stands::File << 0600 << false << QStringList{longSnippet, "exit"} << tooBig << true
-            << int(kUserList.size());
+            << int(kUserList.size()) << none;
         QTest::newRow("file-size limit, SIGTERM")
-            << Stands::File << 0600 << false << QStringList{longSnippet, "term"} << tooBig << true
-            << int(kUserList.size());
+            << Stands::File << 0600 << false << QStringList{longSnippet, "term"}
+            << QStringList{notSaved, "lines: 3"} << true << int(kUserList.size()) << none;
     }
     void nothingLost() {
         QFETCH(Stands, stands);
@@ -207,10 +250,12 @@ private Q_SLOTS:
         QFETCH(QStringList, output);
         QFETCH(bool, kept);
         QFETCH(int, fileSizeLimit);
+        QFETCH(QByteArray, rescued);
 
         const QByteArray native = QFile::encodeName(listFile);
         switch (stands) {
         case Stands::File:
+        case Stands::Locked:
         case Stands::Huge: {
             QFile file(listFile);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -229,9 +274,12 @@ private Q_SLOTS:
         if (asNobody) {
             chownToNobody(config);
             chownToNobody(listFile);
+            chownToNobody(state);
         }
         if (stands != Stands::DevZero)
             QVERIFY(::chmod(native.constData(), mode_t(mode)) == 0);
+        if (stands == Stands::Locked)
+            QVERIFY(::chmod(QFile::encodeName(config).constData(), 0555) == 0);
         const QFile::Permissions before = QFile::permissions(listFile);
 
         QStringList limits;
@@ -260,9 +308,11 @@ private Q_SLOTS:
             break;
         }
         case Stands::File:
+        case Stands::Locked:
             break;
         }
-        if (stands != Stands::File) {
+        QCOMPARE(rescueFileBytes(), rescued);
+        if (stands != Stands::File && stands != Stands::Locked) {
             checkOutput(run, output);
             return;
         }

@@ -1,6 +1,7 @@
 #include "blockedconfig.h"
 #include "errorrecorder.h"
 #include "formfixture.h"
+#include "scopedenv.h"
 #include "testmain.h"
 
 #include "lifecycle/outsideend.h"
@@ -10,13 +11,17 @@
 #include "tray/traymenu.h"
 
 #include "storage/listfile.h"
+#include "storage/rescuefile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <csignal>
 #include <optional>
@@ -64,6 +69,7 @@ class TestTray : public QObject {
     TrayHost areaHost = TrayHost::XEmbed; // the kind of area, while there is one
     int ends = 0;
     int looks = 0; // for the notification area, by the icon
+    int exitCode = -1; // of the last end
     std::optional<TrayIcon::HostProbe::Override> area;
     std::optional<ProgramEnder::Override> ender;
     // The icon's waits last no time: each ends at the next pass of the
@@ -119,25 +125,29 @@ class TestTray : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
+    void init() {
         // Qt Test installs its crash handler over ours once the tests start;
-        // watch the signals afresh, the way the program does.
+        // watch the signals afresh, the way the program does. Afresh for each
+        // test, too: only a program's first signal is served.
         delete qApp->findChild<TerminationSignals *>();
         auto *watcher = new TerminationSignals(qApp);
         connect(watcher, &TerminationSignals::received, qApp, [] { endOnSignal(Form1); });
-    }
 
-    void init() {
         areaPresent = true;
         areaHost = TrayHost::XEmbed;
         ends = 0;
         looks = 0;
+        exitCode = -1;
+        QDir(rescueFolder()).removeRecursively();
         area.emplace(TrayIcon::hostProbe(), [this](std::optional<TrayProtocol>) {
             ++looks;
             return areaPresent ? areaHost : TrayHost::None;
         });
         noWaits.emplace(TrayIcon::waitLength(), [](TrayIcon::Wait) { return 0; });
-        ender.emplace(programEnder(), [this] { ++ends; });
+        ender.emplace(programEnder(), [this](int code) {
+            ++ends;
+            exitCode = code;
+        });
         f.open();
     }
     void cleanup() {
@@ -396,6 +406,8 @@ private Q_SLOTS:
         QCOMPARE(errors.shown.size(), 2);
         QCOMPARE(ends, 1);
         QVERIFY(FormFixture::readListFile().contains("0=keep me\n"));
+        // The user was told each time, and could act: nothing went elsewhere.
+        QCOMPARE(rescueFiles(), QStringList());
     }
 
     void minimizeEventHookedOnce() {
@@ -415,35 +427,94 @@ private Q_SLOTS:
     }
     void terminationSignalsSaveAndExit() {
         QFETCH(int, signalNumber);
+        f.add(QStringLiteral("alpha"));
         hideToTray();
         QCOMPARE(std::raise(signalNumber), 0);
         QTRY_COMPARE(ends, 1);
-        QVERIFY(exitrequested);
+        QCOMPARE(exitCode, kExitSaved);
+        QCOMPARE(FormFixture::readListFile(), QByteArray("[numlines]\nvalue=0\n[text]\n0=alpha\n"));
     }
 
-    // A second SIGTERM while the box of a failed exit save is open is not
-    // lost: once the box closes, the program tries to end again.
-    void signalDuringErrorBoxIsRetried() {
+    // Whoever sends the signal will not answer an error box: where the save
+    // fails, the list goes to a rescue file, and the program ends all the
+    // same, with an exit code that says the list file was not written.
+    void failedSaveAtSignalStillEnds_data() {
+        QTest::addColumn<bool>("unreadableAtStart"); // else a folder that cannot be made
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<bool>("stateBlocked");
+        QTest::addColumn<bool>("rescued");
+        const QStringList two{QStringLiteral("keep me"), QStringLiteral("and me")};
+        QTest::newRow("save fails") << false << two << false << true;
+        QTest::newRow("unread file") << true << two << false << true;
+        QTest::newRow("rescue fails too") << false << two << true << false;
+        QTest::newRow("nothing to keep") << true << QStringList() << false << false;
+    }
+    void failedSaveAtSignalStillEnds() {
+        QFETCH(bool, unreadableAtStart);
+        QFETCH(QStringList, added);
+        QFETCH(bool, stateBlocked);
+        QFETCH(bool, rescued);
+        std::optional<BlockedConfigFolder> blocked;
+        const auto removeFolder = qScopeGuard([] { QDir(listFilePath()).removeRecursively(); });
+        if (unreadableAtStart) {
+            // A folder where the file should be cannot be read: the start
+            // shows that, and no save may replace what is there.
+            f.close();
+            FormFixture::removeListFile();
+            QVERIFY(QDir().mkpath(listFilePath()));
+            ErrorRecorder startErrors;
+            f.openAsIs();
+            QCOMPARE(startErrors.shown.size(), 1);
+        } else {
+            blocked.emplace();
+            QVERIFY(blocked->isValid());
+        }
+        std::optional<ScopedEnv> stateHome;
+        QTemporaryFile stateBlocker;
+        if (stateBlocked) {
+            QVERIFY(stateBlocker.open());
+            stateHome.emplace("XDG_STATE_HOME", QFile::encodeName(stateBlocker.fileName()));
+        }
+        for (const QString &text : added)
+            f.add(text);
+
+        ErrorRecorder errors;
+        QCOMPARE(std::raise(SIGTERM), 0);
+        QTRY_COMPARE(ends, 1);
+        QCOMPARE(exitCode, kExitNotSaved);
+        QCOMPARE(errors.shown.size(), 0);
+        const QStringList files = rescueFiles();
+        QCOMPARE(files.size(), rescued ? 1 : 0);
+        if (rescued)
+            QCOMPARE(loadListFile(files.at(0)).toStringList(), added);
+        if (unreadableAtStart)
+            QVERIFY(QFileInfo(listFilePath()).isDir());
+    }
+
+    // A signal while the box of a failed "Save and Exit" is open is served
+    // at once, from the box's loop: the box may wait for good.
+    void signalDuringErrorBoxIsServed() {
         const BlockedConfigFolder blocked;
         QVERIFY(blocked.isValid());
         f.add(QStringLiteral("keep me"));
         hideToTray();
 
         int boxes = 0;
+        int endsWhileOpen = 0;
         const Application::ErrorPresenter::Override box(Application::errorPresenter(),
                                                         [&](const QString &, const QString &) {
                                                             ++boxes;
                                                             // While the box is open the user makes
-                                                            // the file writable, and a second
-                                                            // SIGTERM arrives and is served by the
-                                                            // box's event loop.
+                                                            // the file writable, and SIGTERM comes.
                                                             blocked.unblock();
                                                             QCOMPARE(std::raise(SIGTERM), 0);
-                                                            settle();
+                                                            QTRY_COMPARE(ends, 1);
+                                                            endsWhileOpen = ends;
                                                         });
-        QCOMPARE(std::raise(SIGTERM), 0);
-        QTRY_COMPARE(ends, 1);
+        f.form->CloseProgram1->trigger();
         QCOMPARE(boxes, 1);
+        QCOMPARE(endsWhileOpen, 1);
+        QCOMPARE(exitCode, kExitSaved);
         QVERIFY(FormFixture::readListFile().contains("0=keep me\n"));
     }
 

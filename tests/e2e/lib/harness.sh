@@ -164,6 +164,29 @@ e2e_start_app() {
     E2E_APP_PID=$E2E_LAST_PID
 }
 
+# Starts the program under test through a shell that keeps its exit status
+# (128 + N for a signal N) and its standard error: e2e_app_status waits for
+# the one, E2E_APP_STDERR names the other. Its PID lands in E2E_APP_PID. A
+# test can then wait for the end with a deadline and fail if it never comes.
+e2e_start_app_watched() {
+    local run=$E2E_TMP/app.$((++E2E_APP_RUNS))
+    E2E_APP_STDERR=$run.stderr
+    E2E_APP_STATUS=$run.status
+    e2e_spawn sh -c 'run=$1; shift; "$@" 2>"$run.stderr" & echo $! >"$run.pid"; wait $!; echo $? >"$run.status"' \
+        sh "$run" "$QUILLNEST" "$@"
+    e2e_wait_for "the program to start" test -s "$run.pid"
+    E2E_APP_PID=$(cat "$run.pid")
+    E2E_PIDS+=("$E2E_APP_PID")
+}
+E2E_APP_RUNS=0
+
+# Waits until the program started by e2e_start_app_watched has ended, for
+# WHAT; prints its exit status.
+e2e_app_status() {
+    e2e_wait_for "the program to end ($1)" test -s "$E2E_APP_STATUS"
+    cat "$E2E_APP_STATUS"
+}
+
 # Prints the id of the one visible window whose name matches the pattern.
 e2e_window() {
     local pattern=$1 deadline=$((SECONDS + E2E_TIMEOUT)) ids

@@ -1,0 +1,108 @@
+#include "storage/rescuefile.h"
+
+#include "common/apperror.h"
+#include "storage/listfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+const QString kPrefix = QStringLiteral("Quillnest-rescued-");
+const QString kSuffix = QStringLiteral(".ini");
+const QString kTimeFormat = QStringLiteral("yyyy-MM-dd-HHmmss");
+// Far more rescues in one second than any number of copies could write.
+constexpr int kMaxNumber = 1000;
+// The lists of another user's snippets are nobody else's to read.
+constexpr mode_t kPrivateFolder = S_IRWXU;
+constexpr mode_t kPrivateFile = S_IRUSR | S_IWUSR;
+
+[[noreturn]] void failToWrite(const QString &fileName) {
+    throw AppError(QCoreApplication::translate("IniFile", "Unable to write to %1").arg(fileName));
+}
+
+// Makes the folder, and any missing one above it, private to the user, as
+// the base directory specification asks.
+bool makeFolders(const QString &path) {
+    const QString parent = QFileInfo(path).path();
+    if (parent != path && !QFileInfo::exists(parent) && !makeFolders(parent))
+        return false;
+    return ::mkdir(QFile::encodeName(path).constData(), kPrivateFolder) == 0 || errno == EEXIST;
+}
+
+// Takes a free name for good by making the file there: a name looked up
+// first could be taken by another copy before the write.
+QString claimName(const QString &folder, const QDateTime &when) {
+    const QString base = QDir(folder).filePath(rescueFileName(when));
+    for (int number = 1; number <= kMaxNumber; ++number) {
+        QString path = base;
+        if (number > 1)
+            path.insert(path.size() - kSuffix.size(), QLatin1Char('-') + QString::number(number));
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFile);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST)
+            failToWrite(path);
+    }
+    failToWrite(base);
+}
+} // namespace
+
+QString rescueFolder() {
+    // A relative path is no base directory: the specification says to
+    // ignore it.
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || QDir::isRelativePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir(state).filePath(QStringLiteral("quillnest"));
+}
+
+QString rescueFileName(const QDateTime &when) {
+    return kPrefix + when.toLocalTime().toString(kTimeFormat) + kSuffix;
+}
+
+QString writeRescueFile(const SnippetList &snippets, const QDateTime &when) {
+    const QString folder = rescueFolder();
+    if (!makeFolders(folder))
+        failToWrite(QDir(folder).filePath(rescueFileName(when)));
+    const QString path = claimName(folder, when);
+    try {
+        // Into the empty file just made, which keeps its private mode.
+        saveListFile(path, snippets);
+    } catch (...) {
+        // An empty file would be named at the next start as a rescued list.
+        QFile::remove(path);
+        throw;
+    }
+    return path;
+}
+
+QStringList rescueFiles() {
+    const QDir folder(rescueFolder(), kPrefix + QLatin1Char('*') + kSuffix, QDir::Name,
+                      QDir::Files);
+    QStringList paths;
+    for (const QString &name : folder.entryList())
+        paths << folder.filePath(name);
+    return paths;
+}
+
+void reportRescueFiles() {
+    const QStringList files = rescueFiles();
+    if (files.isEmpty())
+        return;
+    throw AppError(QCoreApplication::translate(
+                       "RescueFile",
+                       "When Quillnest last ended, its list could not be saved and was kept "
+                       "in a rescue file:\n\n%1\n\nTo go on with a rescued list, put it in place "
+                       "of %2 and choose File > Load List. Each start names the rescue files "
+                       "until they are moved or deleted")
+                       .arg(files.join(QLatin1Char('\n')), listFilePath()));
+}

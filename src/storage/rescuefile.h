@@ -1,0 +1,35 @@
+#pragma once
+
+#include "common/snippetlist.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// When the program must end and cannot save its list to the list file (a
+// termination signal, the display's loss), the list goes to a rescue file of
+// its own: a list file like any other, in the user's state folder, named
+// after the moment it was written. Nothing reads one back by itself: each
+// start names those present, until the user moves or deletes them.
+
+// $XDG_STATE_HOME/quillnest, else ~/.local/state/quillnest.
+QString rescueFolder();
+
+// The name of a rescue file written at `when`, as its local time:
+// "Quillnest-rescued-2026-12-16-185307.ini". Sorted by name, rescue files
+// are in the order they were written.
+QString rescueFileName(const QDateTime &when);
+
+// Writes the list to a new rescue file, through the list file's own writer,
+// and returns its path. A name already taken (two ends in one second) gets a
+// number ("...-185307-2.ini"): no rescue file ever replaces another. A
+// folder made here and the file are private to the user. Throws AppError
+// "Unable to write to <file>".
+QString writeRescueFile(const SnippetList &snippets, const QDateTime &when);
+
+// The paths of the rescue files in the folder, sorted by name.
+QStringList rescueFiles();
+
+// Throws AppError naming the rescue files present, and how to use one; does
+// nothing when there are none.
+void reportRescueFiles();

@@ -1,0 +1,109 @@
+// Ends that ask nobody: what becomes of the list when its save fails, and
+// what a second termination signal does.
+
+#include "testmain.h"
+
+#include "common/apperror.h"
+#include "lifecycle/endingsave.h"
+#include "lifecycle/programend.h"
+
+#include <QProcess>
+#include <csignal>
+
+namespace {
+constexpr int kProbeMs = 10000;
+
+// What a step of saveOrRescue() does.
+enum class Step { Succeeds, Fails, GivesNothing };
+} // namespace
+Q_DECLARE_METATYPE(Step)
+
+class TestEnding : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void saveOrRescue_data() {
+        QTest::addColumn<Step>("save");
+        QTest::addColumn<Step>("rescue");
+        QTest::addColumn<int>("rescues"); // times the rescue was tried
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("saved") << Step::Succeeds << Step::Succeeds << 0 << QString() << kExitSaved;
+        QTest::newRow("rescued")
+            << Step::Fails << Step::Succeeds << 1
+            << "quillnest: Unable to write to /c/Quillnest.ini; the list was kept in /s/r.ini\n"
+            << kExitNotSaved;
+        QTest::newRow("rescue failed")
+            << Step::Fails << Step::Fails << 1
+            << "quillnest: Unable to write to /c/Quillnest.ini; the list could not be kept "
+               "either: Unable to write to /s/r.ini\n"
+            << kExitNotSaved;
+        QTest::newRow("nothing to keep")
+            << Step::Fails << Step::GivesNothing << 1
+            << "quillnest: Unable to write to /c/Quillnest.ini; the list was empty\n"
+            << kExitNotSaved;
+    }
+    void saveOrRescue() {
+        QFETCH(Step, save);
+        QFETCH(Step, rescue);
+        QFETCH(int, rescues);
+        QFETCH(QString, report);
+        QFETCH(int, exitCode);
+        int rescueCalls = 0;
+        const EndingSave outcome = ::saveOrRescue(
+            [save] {
+                if (save == Step::Fails)
+                    throw AppError(QStringLiteral("Unable to write to /c/Quillnest.ini"));
+            },
+            [&] {
+                ++rescueCalls;
+                if (rescue == Step::Fails)
+                    throw AppError(QStringLiteral("Unable to write to /s/r.ini"));
+                return rescue == Step::Succeeds ? QStringLiteral("/s/r.ini") : QString();
+            });
+        QCOMPARE(rescueCalls, rescues);
+        QCOMPARE(endingReport(QStringLiteral("quillnest"), outcome), report);
+        QCOMPARE(endingExitCode(outcome), exitCode);
+    }
+
+    // The same signal again ends the process at once, served or not; another
+    // one after the first is ignored, as systemd sends SIGHUP right after a
+    // session's SIGTERM.
+    void secondSignal_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("output");
+        QTest::addColumn<int>("killedBy"); // 0: it ran to its end
+        QTest::newRow("one") << QStringList{"TERM", "serve"} << QStringList{"served 15", "alive"}
+                             << 0;
+        QTest::newRow("again, once served")
+            << QStringList{"TERM", "serve", "TERM", "serve"} << QStringList{"served 15"} << SIGTERM;
+        QTest::newRow("again, before it was served")
+            << QStringList{"TERM", "TERM", "serve"} << QStringList{} << SIGTERM;
+        QTest::newRow("SIGHUP after SIGTERM") << QStringList{"TERM", "HUP", "serve", "HUP", "serve"}
+                                              << QStringList{"served 15", "alive"} << 0;
+        QTest::newRow("Ctrl+C twice, a hang-up between")
+            << QStringList{"INT", "serve", "HUP", "INT", "serve"} << QStringList{"served 2"}
+            << SIGINT;
+    }
+    void secondSignal() {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, output);
+        QFETCH(int, killedBy);
+        QProcess probe;
+        probe.start(QStringLiteral(SIGNAL_PROBE), steps);
+        QVERIFY2(probe.waitForFinished(kProbeMs), "the probe hung");
+        QCOMPARE(QString::fromLocal8Bit(probe.readAllStandardOutput())
+                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 output);
+        if (killedBy == 0) {
+            QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(probe.exitCode(), 0);
+        } else {
+            QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(probe.exitCode(), killedBy);
+        }
+    }
+};
+
+QUILLNEST_TEST_MAIN(TestEnding)
+#include "tst_ending.moc"
