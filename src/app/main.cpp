@@ -8,9 +8,12 @@
 #include "instance/instancekey.h"
 #include "instance/instancelock.h"
 #include "instance/privatefolder.h"
+#include "lifecycle/displayloss.h"
+#include "lifecycle/endingsave.h"
 #include "lifecycle/outsideend.h"
 #include "snippets/clipboardhandover.h"
 #include "snippets/clipboardkeeper.h"
+#include "snippets/snippetlistbox.h"
 #include "storage/rescuefile.h"
 
 #include <QFileInfo>
@@ -110,10 +113,17 @@ int main(int argc, char **argv) {
         QTimer::singleShot(0, &form, [&form] {
             form.LMDOneInstance1->carryOut(InstanceMessage{InstanceRequest::OpenMenu, {}});
         });
-    const int exitCode = app.exec();
-    // Every way the program ends (Save and Exit, SIGTERM, the session's end)
-    // comes through here, with the list saved already, or kept in a rescue
-    // file.
+    const int exitCode = [&app, &form] {
+        // Qt ends the process by itself when the display goes: the list is
+        // saved first, as a signal saves it. Not once the loop has ended:
+        // whatever ended it has dealt with the list.
+        const DisplayLossWatch displayLoss(
+            [&lines = form.listbox->lines()] { saveBeforeEnd(lines); });
+        return app.exec();
+    }();
+    // Every other way the program ends (Save and Exit, SIGTERM, the
+    // session's end) comes through here, with the list saved already, or
+    // kept in a rescue file.
     keepClipboardAfterExit();
     return exitCode;
 }

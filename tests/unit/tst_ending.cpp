@@ -1,14 +1,17 @@
-// Ends that ask nobody: what becomes of the list when its save fails, and
-// what a second termination signal does.
+// Ends that ask nobody: what becomes of the list when its save fails, what a
+// second termination signal does, and the watch on the display's loss.
 
 #include "testmain.h"
 
 #include "common/apperror.h"
+#include "lifecycle/displayloss.h"
 #include "lifecycle/endingsave.h"
 #include "lifecycle/programend.h"
 
 #include <QProcess>
+#include <QThread>
 #include <csignal>
+#include <memory>
 
 namespace {
 constexpr int kProbeMs = 10000;
@@ -102,6 +105,73 @@ private Q_SLOTS:
             QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
             QCOMPARE(probe.exitCode(), killedBy);
         }
+    }
+
+    void displayLossMessages_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("loss");
+        QTest::newRow("X11, event loop")
+            << "The X11 connection broke (error 1). Did the X11 server die?" << true;
+        QTest::newRow("X11, Xlib") << "The X11 connection broke: I/O error (code 1)" << true;
+        QTest::newRow("Wayland, gone") << "The Wayland connection broke. Did the Wayland "
+                                          "compositor die?"
+                                       << true;
+        QTest::newRow("Wayland, protocol")
+            << "The Wayland connection experienced a fatal error: Protocol error" << true;
+        QTest::newRow("another warning") << "QXcbConnection: XCB error: 3 (BadWindow)" << false;
+        QTest::newRow("quoted, not at the start")
+            << "quillnest: The X11 connection broke (error 1)" << false;
+    }
+    void displayLossMessages() {
+        QFETCH(QString, message);
+        QFETCH(bool, loss);
+        QCOMPARE(isDisplayLossMessage(message), loss);
+    }
+
+    // The save runs once, for Qt's warning, and always on the GUI thread: a
+    // warning from another thread (Wayland's) waits for the event loop to
+    // save. Every message still reaches the handler before.
+    void watchSavesOnceOnTheGuiThread_data() {
+        QTest::addColumn<bool>("fromAnotherThread");
+        QTest::newRow("GUI thread (X11)") << false;
+        QTest::newRow("another thread (Wayland)") << true;
+    }
+    void watchSavesOnceOnTheGuiThread() {
+        QFETCH(bool, fromAnotherThread);
+        const char *loss = "The Wayland connection broke. Did the Wayland compositor die?";
+        QList<QThread *> savedOn;
+        const DisplayLossWatch watch([&savedOn] { savedOn << QThread::currentThread(); });
+
+        QTest::ignoreMessage(QtInfoMsg, loss);
+        qInfo("%s", loss);
+        QTest::ignoreMessage(QtWarningMsg, "some other warning");
+        qWarning("some other warning");
+        QCOMPARE(savedOn.size(), 0);
+
+        QTest::ignoreMessage(QtWarningMsg, loss);
+        if (fromAnotherThread) {
+            const std::unique_ptr<QThread> other(QThread::create([loss] { qWarning("%s", loss); }));
+            other->start();
+            QTRY_VERIFY(other->isFinished()); // the event loop runs the save it waits for
+        } else {
+            qWarning("%s", loss);
+        }
+        QCOMPARE(savedOn, QList<QThread *>{QThread::currentThread()});
+
+        QTest::ignoreMessage(QtWarningMsg, loss);
+        qWarning("%s", loss);
+        QCOMPARE(savedOn.size(), 1);
+    }
+
+    void watchEndsWithItsLife() {
+        int saves = 0;
+        {
+            const DisplayLossWatch watch([&saves] { ++saves; });
+        }
+        const char *loss = "The Wayland connection broke. Did the Wayland compositor die?";
+        QTest::ignoreMessage(QtWarningMsg, loss);
+        qWarning("%s", loss);
+        QCOMPARE(saves, 0);
     }
 };
 

@@ -123,9 +123,14 @@ e2e_begin() {
         /etc/xdg/openbox/rc.xml >"$E2E_TMP/openbox-rc.xml"
     grep -q '<animateIconify>no</animateIconify>' "$E2E_TMP/openbox-rc.xml" ||
         e2e_fail "openbox's configuration has no animateIconify to turn off"
+    e2e_start_display
+}
 
-    # A window manager that dies at once, as one refused by a server
-    # starting over once did, is started again with a new server.
+# Starts an X server and openbox on it; e2e_begin does, and a test whose
+# server has ended can start another. A window manager that dies at once,
+# as one refused by a server starting over once did, is started again with
+# a new server.
+e2e_start_display() {
     local attempt
     for attempt in 1 2 3; do
         e2e_start_xvfb
