@@ -2,6 +2,7 @@
 
 #include "common/apperror.h"
 #include "lifecycle/programend.h"
+#include "storage/listfile.h"
 #include "storage/listsave.h"
 #include "storage/rescuefile.h"
 
@@ -77,7 +78,9 @@ int endingExitCode(const EndingSave &outcome) {
 
 int saveBeforeEnd(const SnippetList &lines) {
     const auto rescue = [&lines] {
-        return lines.isEmpty() ? QString() : writeRescueFile(lines, QDateTime::currentDateTime());
+        return lines.isEmpty()
+                   ? QString()
+                   : writeRescueFile(lines, listFilePath(), QDateTime::currentDateTime());
     };
     const EndingSave outcome = saveOrRescue([&lines] { saveList(lines); }, rescue);
     const QString report = endingReport(programName(), outcome);

@@ -1,6 +1,7 @@
 #include "storage/rescuefile.h"
 
 #include "common/apperror.h"
+#include "storage/filebytes.h"
 #include "storage/listfile.h"
 
 #include <QCoreApplication>
@@ -69,14 +70,22 @@ QString rescueFileName(const QDateTime &when) {
     return kPrefix + when.toLocalTime().toString(kTimeFormat) + kSuffix;
 }
 
-QString writeRescueFile(const SnippetList &snippets, const QDateTime &when) {
+QString writeRescueFile(const SnippetList &snippets, const QString &listFile,
+                        const QDateTime &when) {
+    QByteArray rest;
+    try {
+        rest = readFileBytes(listFile);
+    } catch (const AppError &) {
+        // What stands there cannot be read (a FIFO, a folder, no permission):
+        // the rescue holds the list alone.
+    }
     const QString folder = rescueFolder();
     if (!makeFolders(folder))
         failToWrite(QDir(folder).filePath(rescueFileName(when)));
     const QString path = claimName(folder, when);
     try {
-        // Into the empty file just made, which keeps its private mode.
-        saveListFile(path, snippets);
+        // Over the empty file just made, which keeps its private mode.
+        writeFileBytes(path, savedBytes(rest, snippets));
     } catch (...) {
         // An empty file would be named at the next start as a rescued list.
         QFile::remove(path);

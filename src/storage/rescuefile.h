@@ -17,15 +17,18 @@ QString rescueFolder();
 
 // The name of a rescue file written at `when`, as its local time:
 // "Quillnest-rescued-2026-12-16-185307.ini". Sorted by name, rescue files
-// are in the order they were written.
+// of different seconds are in the order they were written.
 QString rescueFileName(const QDateTime &when);
 
-// Writes the list to a new rescue file, through the list file's own writer,
-// and returns its path. A name already taken (two ends in one second) gets a
-// number ("...-185307-2.ini"): no rescue file ever replaces another. A
-// folder made here and the file are private to the user. Throws AppError
-// "Unable to write to <file>".
-QString writeRescueFile(const SnippetList &snippets, const QDateTime &when);
+// Writes to a new rescue file what a save of the list over `listFile` would
+// have written (the rest of that file kept, where it can be read; else the
+// list alone), through the list file's own writer, and returns its path. So
+// the rescue can take the list file's place. A name already taken (two ends
+// in one second) gets a number ("...-185307-2.ini"): no rescue file ever
+// replaces another. A folder made here and the file are private to the
+// user. Throws AppError "Unable to write to <file>".
+QString writeRescueFile(const SnippetList &snippets, const QString &listFile,
+                        const QDateTime &when);
 
 // The paths of the rescue files in the folder, sorted by name.
 QStringList rescueFiles();

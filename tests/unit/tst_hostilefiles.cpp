@@ -202,7 +202,7 @@ private Q_SLOTS:
             << QStringList{unreadable, "ended", "lines: 3"} << false << 0 << none;
 
         // A folder that may not be written: Save and Exit shows it and stays,
-        // a signal keeps the whole list, as loaded and changed, elsewhere.
+        // a signal keeps elsewhere what the save would have written.
         const QString lockedOut = QStringLiteral("error: Unable to write to %1.");
         QTest::newRow("read-only folder, Save and Exit")
             << Stands::Locked << 0600 << true << QStringList{"add:third", "exit"}
@@ -210,7 +210,8 @@ private Q_SLOTS:
         QTest::newRow("read-only folder, SIGTERM")
             << Stands::Locked << 0600 << true << QStringList{"add:third", "term"}
             << QStringList{notSaved, "lines: 3"} << true << 0
-            << QByteArray("[numlines]\nvalue=2\n[text]\n0=first\n1=second\n2=third\n");
+            << QByteArray("; the user's\n[window]\nleft=10\n[numlines]\nvalue=2\n[text]\n0=first\n"
+                          "1=second\n2=third\n");
 
         // The start ends, and the refused save leaves the thing in place.
         const QString special =

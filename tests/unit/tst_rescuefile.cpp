@@ -36,7 +36,8 @@ class TestRescueFile : public QObject {
 
     QTemporaryDir scratch;
     std::optional<ScopedEnv> stateHome;
-    QString folder; // the rescue folder under the scratch state folder
+    QString folder;   // the rescue folder under the scratch state folder
+    QString listFile; // none there, unless a test puts one
 
 private Q_SLOTS:
     void init() {
@@ -45,6 +46,9 @@ private Q_SLOTS:
         QDir(state).removeRecursively();
         stateHome.emplace("XDG_STATE_HOME", QFile::encodeName(state));
         folder = state + QStringLiteral("/quillnest");
+        listFile = scratch.filePath(QStringLiteral("Quillnest.ini"));
+        QFile::remove(listFile);
+        QDir(listFile).removeRecursively();
     }
     void cleanup() { stateHome.reset(); }
 
@@ -81,7 +85,7 @@ private Q_SLOTS:
     // A list file that loads as the list, in a folder and file of the
     // user's alone; a second rescue in the same second goes beside the first.
     void writesALoadableListThatReplacesNothing() {
-        const QString first = writeRescueFile(kList, kWhen);
+        const QString first = writeRescueFile(kList, listFile, kWhen);
         QCOMPARE(first, folder + QStringLiteral("/Quillnest-rescued-2026-12-16-185307.ini"));
         QCOMPARE(bytesOf(first), kListBytes);
         QCOMPARE(loadListFile(first).toStringList(), kList);
@@ -89,10 +93,35 @@ private Q_SLOTS:
         QCOMPARE(modeOf(QFileInfo(folder).path()), mode_t(0700));
         QCOMPARE(modeOf(first), mode_t(0600));
 
-        const QString second = writeRescueFile(QStringList{QStringLiteral("later")}, kWhen);
+        const QString second =
+            writeRescueFile(QStringList{QStringLiteral("later")}, listFile, kWhen);
         QCOMPARE(second, folder + QStringLiteral("/Quillnest-rescued-2026-12-16-185307-2.ini"));
         QCOMPARE(bytesOf(first), kListBytes);
         QCOMPARE(loadListFile(second).toStringList(), QStringList{QStringLiteral("later")});
+    }
+
+    // What a save over the list file would have written: the rest of that
+    // file stays around the list, so that the rescue can take its place.
+    void keepsTheRestOfTheListFile_data() {
+        QTest::addColumn<QByteArray>("standing"); // at the list file; null: a folder
+        QTest::addColumn<QByteArray>("rescue");
+        QTest::newRow("none") << QByteArray("") << kListBytes;
+        QTest::newRow("other sections")
+            << QByteArray("; mine\n[numlines]\nvalue=0\n[text]\n0=old\n[window]\nleft=10\n")
+            << "; mine\n[window]\nleft=10\n" + kListBytes;
+        QTest::newRow("unreadable") << QByteArray() << kListBytes;
+    }
+    void keepsTheRestOfTheListFile() {
+        QFETCH(QByteArray, standing);
+        QFETCH(QByteArray, rescue);
+        if (standing.isNull()) {
+            QVERIFY(QDir().mkpath(listFile));
+        } else if (!standing.isEmpty()) {
+            QFile file(listFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(standing), standing.size());
+        }
+        QCOMPARE(bytesOf(writeRescueFile(kList, listFile, kWhen)), rescue);
     }
 
     // Whatever stands at the name, a link to another file among them, is
@@ -102,7 +131,7 @@ private Q_SLOTS:
         const QString target = scratch.filePath(QStringLiteral("target"));
         QFile::remove(target);
         QVERIFY(QFile::link(target, folder + QLatin1Char('/') + rescueFileName(kWhen)));
-        const QString written = writeRescueFile(kList, kWhen);
+        const QString written = writeRescueFile(kList, listFile, kWhen);
         QVERIFY(written.endsWith(QStringLiteral("-2.ini")));
         QVERIFY(!QFileInfo::exists(target));
     }
@@ -132,7 +161,7 @@ private Q_SLOTS:
         }
         QString message;
         try {
-            writeRescueFile(kList, kWhen);
+            writeRescueFile(kList, listFile, kWhen);
         } catch (const AppError &e) {
             message = e.message();
         }
@@ -152,8 +181,8 @@ private Q_SLOTS:
             QFile file(folder + QLatin1Char('/') + QLatin1String(other));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        const QString later = writeRescueFile(kList, kWhen.addDays(1));
-        const QString earlier = writeRescueFile(kList, kWhen);
+        const QString later = writeRescueFile(kList, listFile, kWhen.addDays(1));
+        const QString earlier = writeRescueFile(kList, listFile, kWhen);
         QCOMPARE(rescueFiles(), (QStringList{earlier, later}));
 
         QString message;
