@@ -1,5 +1,6 @@
 #include "storage/inifile.h"
 
+#include "common/apperror.h"
 #include "storage/filebytes.h"
 #include "storage/profiletext.h"
 
@@ -14,6 +15,7 @@ constexpr QChar kComment(u';');
 constexpr QChar kEquals(u'=');
 constexpr QChar kLineFeed(u'\n');
 constexpr QChar kCarriageReturn(u'\r');
+constexpr QChar kByteOrderMark(u'\uFEFF');
 constexpr char16_t kFirstNonAscii = 0x80;
 
 // Names match without regard to case or blanks around them. Most names are
@@ -35,6 +37,14 @@ std::optional<QStringView> keyOf(QStringView line) {
     return trimBlanks(equals < 0 ? text : text.first(equals));
 }
 
+// A byte-order mark left inside a file, as where two files were joined into
+// one, is no part of a section header that follows it.
+QStringView withoutByteOrderMarks(QStringView line) {
+    while (!line.isEmpty() && (line.front() == kByteOrderMark || isBlankOrTab(line.front())))
+        line = line.sliced(1);
+    return line;
+}
+
 // The first of several equal names is the one that counts.
 void addKey(QHash<QString, qsizetype> &index, const QString &name, qsizetype position) {
     if (!index.contains(name))
@@ -43,42 +53,59 @@ void addKey(QHash<QString, qsizetype> &index, const QString &name, qsizetype pos
 } // namespace
 
 IniFile::IniFile(QString fileName)
-    : m_fileName(std::move(fileName)) {
-    parse(decodeProfileText(readFileBytes(m_fileName)));
-}
+    : IniFile(fileName, readFileBytes(fileName)) {}
 
 IniFile::IniFile(QString fileName, QByteArrayView content)
-    : m_fileName(std::move(fileName)) {
-    parse(decodeProfileText(content));
+    : m_fileName(std::move(fileName))
+    , m_encoding(profileEncoding(content)) {
+    const std::optional<QString> text = decodeProfileText(content);
+    if (!text) {
+        throw AppError(QStringLiteral("Unable to read %1: it is UTF-16 with an odd number of bytes")
+                           .arg(m_fileName));
+    }
+    parse(*text);
 }
 
 void IniFile::parse(const QString &text) {
     m_sections = {Section{}};
+    const qsizetype size = text.size();
+    // Where the next line feed and carriage return are, or the end: each
+    // search serves every line up to what it found.
+    const auto nextAt = [&text, size](qsizetype from, QChar c) {
+        const qsizetype at = text.indexOf(c, from);
+        return at < 0 ? size : at;
+    };
+    qsizetype lineFeed = -1;
+    qsizetype ret = -1;
     qsizetype pos = 0;
-    while (pos < text.size()) {
+    while (pos < size) {
         Line line;
-        qsizetype next = text.indexOf(kLineFeed, pos);
-        qsizetype end = next;
-        if (next < 0) {
-            end = next = text.size();
-        } else {
-            const bool crlf = end > pos && text[end - 1] == kCarriageReturn;
-            if (crlf)
-                --end;
-            line.end = crlf ? LineEnd::CrLf : LineEnd::Lf;
-            ++next;
-            if (m_lineEnd == LineEnd::None)
-                m_lineEnd = line.end;
+        // A line ends at a line feed, a carriage return, or the two together.
+        if (lineFeed < pos)
+            lineFeed = nextAt(pos, kLineFeed);
+        if (ret < pos)
+            ret = nextAt(pos, kCarriageReturn);
+        const qsizetype end = std::min(lineFeed, ret);
+        qsizetype next = end;
+        if (end < size) {
+            if (end == lineFeed)
+                line.end = LineEnd::Lf;
+            else
+                line.end = lineFeed == end + 1 && lineFeed < size ? LineEnd::CrLf : LineEnd::Cr;
+            next = end + (line.end == LineEnd::CrLf ? 2 : 1);
         }
+        if (m_lineEnd == LineEnd::None)
+            m_lineEnd = line.end;
         line.text = text.sliced(pos, end - pos);
         pos = next;
 
         const QStringView content = trimBlanks(line.text);
-        if (content.startsWith(kSectionOpen)) {
-            if (const qsizetype close = content.lastIndexOf(kSectionClose); close > 0) {
+        const QStringView header = withoutByteOrderMarks(content);
+        if (header.startsWith(kSectionOpen)) {
+            if (const qsizetype close = header.lastIndexOf(kSectionClose); close > 0) {
                 Section section;
                 section.hasHeader = true;
-                section.name = trimBlanks(content.sliced(1, close - 1)).toString();
+                section.name = trimBlanks(header.sliced(1, close - 1)).toString();
                 section.header = std::move(line);
                 m_sections.append(std::move(section));
                 continue;
@@ -230,10 +257,17 @@ QByteArray IniFile::content() const {
 
     // A line that had no end gets one when another follows it.
     const auto endOf = [this](const Line &line, bool last) {
-        const LineEnd end = line.end == LineEnd::None && !last ? newLineEnd() : line.end;
-        if (end == LineEnd::None)
+        switch (line.end == LineEnd::None && !last ? newLineEnd() : line.end) {
+        case LineEnd::None:
             return QLatin1StringView();
-        return end == LineEnd::CrLf ? QLatin1StringView("\r\n") : QLatin1StringView("\n");
+        case LineEnd::Lf:
+            return QLatin1StringView("\n");
+        case LineEnd::CrLf:
+            return QLatin1StringView("\r\n");
+        case LineEnd::Cr:
+            return QLatin1StringView("\r");
+        }
+        return QLatin1StringView();
     };
     QString out;
     out.reserve(size);
@@ -246,7 +280,7 @@ QByteArray IniFile::content() const {
     });
     if (previous != nullptr)
         out += endOf(*previous, true);
-    return out.toUtf8();
+    return encodeProfileText(out, m_encoding);
 }
 
 void IniFile::commit() const {

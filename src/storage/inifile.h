@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/profiletext.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -9,11 +11,12 @@
 // An INI file read and changed the way the Windows profile functions do it,
 // but written back in one piece: nothing reaches the disk before commit(),
 // which replaces the whole file at once. Lines and sections it does not
-// change are written back as they were.
+// change are written back as they were, in the file's own encoding.
 class IniFile {
 public:
     // Reads the file when there is one; a missing file is an empty one. A
-    // file that is there but cannot be read throws AppError naming it.
+    // file that is there but cannot be read, or is UTF-16 cut off inside a
+    // character, throws AppError naming it.
     explicit IniFile(QString fileName);
     // The same, with the file's bytes given.
     IniFile(QString fileName, QByteArrayView content);
@@ -38,13 +41,14 @@ public:
     void WriteString(const QString &section, const QString &key, const QString &value);
     void WriteInteger(const QString &section, const QString &key, qint32 value);
 
-    // The whole file as it would be written: UTF-8 without a byte-order mark.
+    // The whole file as it would be written: UTF-8 without a byte-order mark,
+    // or UTF-16 in the byte order it came in, after its byte-order mark.
     QByteArray content() const;
     // Writes content() to the file as writeFileBytes() does, crash-safe.
     void commit() const;
 
 private:
-    enum class LineEnd : quint8 { None, Lf, CrLf }; // None: a last line without one
+    enum class LineEnd : quint8 { None, Lf, CrLf, Cr }; // None: a last line without one
     struct Line {
         QString text; // without its line end
         LineEnd end = LineEnd::None;
@@ -72,4 +76,5 @@ private:
     QList<Section> m_sections;                 // m_sections[0] holds the lines before any section
     QHash<QString, qsizetype> m_sectionByName; // folded name -> the section of that name reads see
     LineEnd m_lineEnd = LineEnd::None;         // for new lines: the file's own, else LF
+    ProfileEncoding m_encoding = ProfileEncoding::EightBit;
 };

@@ -87,7 +87,7 @@ SnippetList loadListFile(const QString &fileName) {
         if (std::optional<SnippetList> snippets = direct.finish())
             return *std::move(snippets);
     }
-    return readSnippets(IniFile(QString(), readFileBytes(fileName)));
+    return readSnippets(IniFile(fileName, readFileBytes(fileName)));
 }
 
 void saveListFile(const QString &fileName, const SnippetList &snippets) {
@@ -100,5 +100,7 @@ void saveListFile(const QString &fileName, const SnippetList &snippets) {
                        [&](const ByteSink &write) { writeSaveDirect(*plan, snippets, write); });
         return;
     }
-    writeFileBytes(fileName, savedBytes(readFileBytes(fileName), snippets));
+    IniFile ini(fileName, readFileBytes(fileName));
+    writeSnippets(ini, snippets);
+    writeFileBytes(fileName, ini.content());
 }

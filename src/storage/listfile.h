@@ -18,11 +18,11 @@ QString listFilePath();
 inline constexpr qint32 kCountTakenAtItsWord = 10'000;
 
 // The list file's snippets. A file that is not there reads as one empty
-// snippet; one that cannot be read throws AppError "Unable to read <file>".
+// snippet; one that cannot be read throws AppError "Unable to read <file>: ...".
 SnippetList loadListFile(const QString &fileName);
 // Replaces the list in the file, keeping the rest of the file, through
 // writeFileBytes(). The old file is read first: one that cannot be read
-// throws AppError "Unable to read <file>", one that cannot be written
+// throws AppError "Unable to read <file>: ...", one that cannot be written
 // "Unable to write to <file>".
 void saveListFile(const QString &fileName, const SnippetList &snippets);
 

@@ -107,8 +107,9 @@ bool DirectListReader::take(QByteArrayView line) {
     if (m_in == In::TextSection && !line.isEmpty() && line.front() >= '0' && line.front() <= '9')
         return takeSnippet(line);
     // Decoding drops a byte-order mark at the start of a line in some files
-    // and not in others: such a line is IniFile's to read.
-    if (startsWithByteOrderMark(line))
+    // and not in others, and a header may follow one: such a line is
+    // IniFile's to read.
+    if (startsWithByteOrderMark(trimBlanks(line)))
         return false;
     if (const std::optional<QByteArrayView> name = sectionHeaderName(line)) {
         const std::optional<QByteArray> folded = foldedAsciiName(*name);

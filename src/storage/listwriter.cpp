@@ -10,11 +10,16 @@
 namespace {
 constexpr char kEquals = '=';
 constexpr char kLineFeed = '\n';
+constexpr char kCarriageReturn = '\r';
 constexpr int kLongestNumber = 20; // the digits of any position
 // Large enough that the writes cost little more than one, small enough that
 // a long list is never built in memory whole.
 constexpr qsizetype kPiece = qsizetype(1) << 20;
 const QByteArrayView kLf("\n");
+
+bool endsLine(char c) {
+    return c == kLineFeed || c == kCarriageReturn;
+}
 
 // Collects small appends into pieces for the sink. A std::string, as
 // appending to it costs a fraction of what it costs on a QByteArray, and
@@ -39,18 +44,18 @@ public:
         if (m_buffer.empty())
             return;
         m_write(QByteArrayView(m_buffer.data(), qsizetype(m_buffer.size())));
-        m_openLine = m_buffer.back() != kLineFeed;
+        m_openLine = !endsLine(m_buffer.back());
         m_buffer.clear(); // keeps the room
     }
     // A part too large to copy goes to the sink as it is.
     void writewhole(QByteArrayView part) {
         flush();
         m_write(part);
-        m_openLine = part.back() != kLineFeed;
+        m_openLine = !endsLine(part.back());
     }
     // Whether what was written so far ends without a line end, as only the
     // old file's last line can.
-    bool lineopen() const { return m_buffer.empty() ? m_openLine : m_buffer.back() != kLineFeed; }
+    bool lineopen() const { return m_buffer.empty() ? m_openLine : !endsLine(m_buffer.back()); }
 
 private:
     const ByteSink &m_write;
@@ -109,7 +114,9 @@ bool DirectSavePlanner::feed(QByteArrayView chunk) {
 bool DirectSavePlanner::take(QByteArrayView line, QByteArrayView lineEnd) {
     if (m_plan.lineEnd.isEmpty())
         m_plan.lineEnd = lineEnd.toByteArray();
-    if (startsWithByteOrderMark(line))
+    // Decoding drops a byte-order mark at the start of a line in some files
+    // and not in others, and a header may follow one.
+    if (startsWithByteOrderMark(trimBlanks(line)))
         return false;
     if (const std::optional<QByteArrayView> name = sectionHeaderName(line)) {
         std::optional<QByteArray> folded = foldedAsciiName(*name);

@@ -2,6 +2,7 @@
 
 #include "storage/profiletext.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -13,26 +14,36 @@ constexpr char kSectionClose = ']';
 constexpr uchar kFirstNonAscii = 0x80;
 const QByteArrayView kCrLf("\r\n");
 const QByteArrayView kLf("\n");
+const QByteArrayView kCr("\r");
+
+// Where the next `c` is at or after `from`, or the end.
+qsizetype nextAt(QByteArrayView bytes, qsizetype from, char c) {
+    const auto *found =
+        static_cast<const char *>(std::memchr(bytes.data() + from, c, size_t(bytes.size() - from)));
+    return found == nullptr ? bytes.size() : found - bytes.data();
+}
 } // namespace
 
 bool ProfileLines::next() {
     if (m_next >= m_bytes.size())
         return false;
-    m_start = m_next;
-    const char *begin = m_bytes.data() + m_start;
-    const auto left = m_bytes.size() - m_start;
-    const auto *lineFeed = static_cast<const char *>(std::memchr(begin, kLineFeed, size_t(left)));
-    qsizetype length = lineFeed == nullptr ? left : lineFeed - begin;
-    m_next = m_start + length + (lineFeed == nullptr ? 0 : 1);
-    if (lineFeed != nullptr && length > 0 && begin[length - 1] == kCarriageReturn)
-        --length;
-    m_text = QByteArrayView(begin, length);
+    const qsizetype start = m_next;
+    // Each search serves every line up to what it found: a file of one kind
+    // of line end is searched once for the other.
+    if (m_nextLineFeed < start)
+        m_nextLineFeed = nextAt(m_bytes, start, kLineFeed);
+    if (m_nextReturn < start)
+        m_nextReturn = nextAt(m_bytes, start, kCarriageReturn);
+    const qsizetype end = std::min(m_nextLineFeed, m_nextReturn);
+    m_text = m_bytes.sliced(start, end - start);
+    if (end == m_bytes.size())
+        m_end = QByteArrayView();
+    else if (end == m_nextLineFeed)
+        m_end = kLf;
+    else
+        m_end = m_nextLineFeed == end + 1 && m_nextLineFeed < m_bytes.size() ? kCrLf : kCr;
+    m_next = end + m_end.size();
     return true;
-}
-
-QByteArrayView ProfileLines::lineEnd() const {
-    const qsizetype endLength = m_next - m_start - m_text.size();
-    return endLength == kCrLf.size() ? kCrLf : endLength == kLf.size() ? kLf : QByteArrayView();
 }
 
 bool ChunkedProfileLines::feed(QByteArrayView chunk, const Take &take) {
@@ -49,29 +60,58 @@ bool ChunkedProfileLines::feed(QByteArrayView chunk, const Take &take) {
         if (!m_carry.isEmpty()) {
             QByteArray start = std::exchange(m_carry, QByteArray());
             start += chunk;
-            return feedLines(withoutByteOrderMark(start), take);
+            return feedStart(start, take);
         }
-        return feedLines(withoutByteOrderMark(chunk), take);
+        return feedStart(chunk, take);
     }
     return feedLines(chunk, take);
 }
 
+bool ChunkedProfileLines::feedStart(QByteArrayView start, const Take &take) {
+    if (profileEncoding(start) != ProfileEncoding::EightBit)
+        return stop();
+    return feedLines(withoutByteOrderMark(start), take);
+}
+
+// How many of the bytes complete the line carried from earlier ones, or -1
+// where they all belong to it. A carriage return as the last byte leaves the
+// line open: a line feed may follow it in the next chunk.
+qsizetype ChunkedProfileLines::carriedLineEnd(QByteArrayView lines) const {
+    if (m_carry.back() == kCarriageReturn)
+        return !lines.isEmpty() && lines.front() == kLineFeed ? 1 : 0;
+    const qsizetype lineFeed = lines.indexOf(kLineFeed);
+    const qsizetype ret =
+        lines.first(lineFeed < 0 ? lines.size() : lineFeed).indexOf(kCarriageReturn);
+    if (ret < 0)
+        return lineFeed < 0 ? -1 : lineFeed + 1;
+    if (ret + 1 == lines.size())
+        return -1;
+    return ret + 1 + (lines[ret + 1] == kLineFeed ? 1 : 0);
+}
+
 bool ChunkedProfileLines::feedLines(QByteArrayView lines, const Take &take) {
+    if (lines.isEmpty())
+        return true;
     if (!m_carry.isEmpty()) {
-        const qsizetype lineFeed = lines.indexOf(kLineFeed);
-        if (lineFeed < 0) {
+        const qsizetype end = carriedLineEnd(lines);
+        if (end < 0) {
             m_carry += lines;
             return true;
         }
-        m_carry += lines.first(lineFeed + 1);
-        lines = lines.sliced(lineFeed + 1);
+        m_carry += lines.first(end);
+        lines = lines.sliced(end);
         ProfileLines carried(m_carry);
         carried.next();
         if (!take(carried.text(), carried.lineEnd()))
             return stop();
         m_carry.resize(0); // keeps the room for the next one
     }
-    const qsizetype complete = lines.lastIndexOf(kLineFeed) + 1;
+    // The whole lines end at the last line feed, or at a carriage return
+    // after it that is not the last byte.
+    qsizetype complete = lines.lastIndexOf(kLineFeed) + 1;
+    const QByteArrayView tail = lines.sliced(complete);
+    if (!tail.isEmpty())
+        complete += tail.first(tail.size() - 1).lastIndexOf(kCarriageReturn) + 1;
     ProfileLines whole(lines.first(complete));
     while (whole.next()) {
         if (!take(whole.text(), whole.lineEnd()))
@@ -86,6 +126,8 @@ bool ChunkedProfileLines::finish(const Take &take) {
         return false;
     if (m_atStart) {
         m_atStart = false;
+        if (profileEncoding(m_carry) != ProfileEncoding::EightBit)
+            return stop();
         m_carry = withoutByteOrderMark(m_carry).toByteArray();
     }
     // Bytes too few to have been told from a byte-order mark come here

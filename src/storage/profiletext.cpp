@@ -1,13 +1,18 @@
 #include "storage/profiletext.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
+#include <algorithm>
 #include <array>
 
 namespace {
 constexpr QChar kDoubleQuote(u'"');
 constexpr QChar kSingleQuote(u'\'');
 constexpr QByteArrayView kUtf8ByteOrderMark("\xEF\xBB\xBF");
+constexpr QByteArrayView kUtf16LittleEndianMark("\xFF\xFE");
+constexpr QByteArrayView kUtf16BigEndianMark("\xFE\xFF");
 constexpr char kLineFeed = '\n';
+constexpr char kCarriageReturn = '\r';
 
 // Windows-1252 differs from Latin-1 only in 0x80-0x9F. The five bytes it
 // leaves undefined map to the control characters of the same number, as
@@ -64,23 +69,70 @@ QByteArrayView withoutByteOrderMark(QByteArrayView bytes) {
     return startsWithByteOrderMark(bytes) ? bytes.sliced(kUtf8ByteOrderMark.size()) : bytes;
 }
 
-QString decodeProfileText(QByteArrayView bytes) {
+ProfileEncoding profileEncoding(QByteArrayView bytes) {
+    if (bytes.startsWith(kUtf16LittleEndianMark))
+        return ProfileEncoding::Utf16LittleEndian;
+    if (bytes.startsWith(kUtf16BigEndianMark))
+        return ProfileEncoding::Utf16BigEndian;
+    return ProfileEncoding::EightBit;
+}
+
+namespace {
+QStringConverter::Encoding utf16(ProfileEncoding encoding) {
+    return encoding == ProfileEncoding::Utf16LittleEndian ? QStringConverter::Utf16LE
+                                                          : QStringConverter::Utf16BE;
+}
+
+// Every UTF-16 code unit as it stands, a lone surrogate too, so that a line
+// the program does not change is written back as it was.
+QString decodeUtf16(QByteArrayView bytes, ProfileEncoding encoding) {
+    QStringDecoder decoder(utf16(encoding), QStringDecoder::Flag::Stateless |
+                                                QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
+QString decodeEightBit(QByteArrayView bytes) {
     bytes = withoutByteOrderMark(bytes);
     if (std::optional<QString> text = decodeUtf8(bytes))
         return *std::move(text);
     // One line pasted in from a Windows editor must not turn the rest of a
     // UTF-8 file into Windows-1252: each line is read in its own encoding.
-    // A line feed is the same byte in both, and never part of a UTF-8 sequence.
+    // A line feed and a carriage return are the same bytes in both, and never
+    // part of a UTF-8 sequence.
     QString text;
     text.reserve(bytes.size());
     while (!bytes.isEmpty()) {
-        const qsizetype lineFeed = bytes.indexOf(kLineFeed);
-        const QByteArrayView line = lineFeed < 0 ? bytes : bytes.first(lineFeed + 1);
+        const auto lineEnd = std::find_if(bytes.begin(), bytes.end(), [](char c) {
+            return c == kLineFeed || c == kCarriageReturn;
+        });
+        const QByteArrayView line =
+            bytes.first(lineEnd == bytes.end() ? bytes.size() : lineEnd - bytes.begin() + 1);
         const std::optional<QString> utf8 = decodeUtf8(line);
         text += utf8 ? *utf8 : decodeWindows1252(line);
         bytes = bytes.sliced(line.size());
     }
     return text;
+}
+} // namespace
+
+std::optional<QString> decodeProfileText(QByteArrayView bytes) {
+    const ProfileEncoding encoding = profileEncoding(bytes);
+    if (encoding == ProfileEncoding::EightBit)
+        return decodeEightBit(bytes);
+    constexpr qsizetype kUnit = 2;
+    if (bytes.size() % kUnit != 0)
+        return std::nullopt;
+    return decodeUtf16(bytes.sliced(kUnit), encoding);
+}
+
+QByteArray encodeProfileText(const QString &text, ProfileEncoding encoding) {
+    if (encoding == ProfileEncoding::EightBit)
+        return text.toUtf8();
+    QStringEncoder encoder(utf16(encoding), QStringEncoder::Flag::Stateless);
+    const QByteArrayView mark = encoding == ProfileEncoding::Utf16LittleEndian
+                                    ? kUtf16LittleEndianMark
+                                    : kUtf16BigEndianMark;
+    return mark.toByteArray() + QByteArray(encoder.encode(text));
 }
 
 bool isBlankOrTab(QChar c) {
@@ -120,12 +172,11 @@ QString profileValue(QStringView raw) {
 
 namespace {
 // Reading would change a value with blanks or tabs at an end, or a pair of
-// equal quotes around it; and a carriage return at the end would read as
-// part of the line's end. All of these are ASCII, so a value's UTF-8 bytes
+// equal quotes around it. All of these are ASCII, so a value's UTF-8 bytes
 // answer as its characters do.
 bool changedByReading(QChar first, QChar last, qsizetype length) {
     return length > 0 &&
-           (isBlankOrTab(first) || isBlankOrTab(last) || last == u'\r' ||
+           (isBlankOrTab(first) || isBlankOrTab(last) ||
             (length >= 2 && first == last && (first == kDoubleQuote || first == kSingleQuote)));
 }
 
@@ -135,21 +186,22 @@ bool changedByReading(QStringView line) {
 } // namespace
 
 bool writtenAsItStands(QStringView value) {
-    return !value.contains(u'\n') && !changedByReading(value);
+    return !value.contains(u'\n') && !value.contains(u'\r') && !changedByReading(value);
 }
 
 bool writtenAsItStands(QByteArrayView utf8) {
     return utf8.isEmpty() ||
-           (!utf8.contains('\n') &&
+           (!utf8.contains('\n') && !utf8.contains('\r') &&
             !changedByReading(QChar(static_cast<uchar>(utf8.front())),
                               QChar(static_cast<uchar>(utf8.back())), utf8.size()));
 }
 
 QString profileValueText(const QString &value) {
     QString line = value;
-    if (line.contains(u'\n')) {
+    if (line.contains(u'\n') || line.contains(u'\r')) {
         line.replace(QLatin1StringView("\r\n"), QLatin1StringView(" "));
         line.replace(u'\n', u' ');
+        line.replace(u'\r', u' ');
     }
     return changedByReading(line) ? kDoubleQuote + line + kDoubleQuote : line;
 }

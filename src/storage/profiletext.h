@@ -16,9 +16,20 @@ QStringView trimBlanks(QStringView text);
 // The same, for the bytes of text in an encoding that keeps ASCII as it is.
 QByteArrayView trimBlanks(QByteArrayView bytes);
 
-// The file's text: UTF-8 (a byte-order mark at the start is dropped), except
-// that a line whose bytes are not valid UTF-8 is read as Windows-1252.
-QString decodeProfileText(QByteArrayView bytes);
+// How a file's text is stored. As the profile functions read it: UTF-16 after
+// the byte-order mark FF FE (little-endian) or FE FF (big-endian); any other
+// file is 8-bit, UTF-8 or Windows-1252 line by line.
+enum class ProfileEncoding { EightBit, Utf16LittleEndian, Utf16BigEndian };
+ProfileEncoding profileEncoding(QByteArrayView bytes);
+
+// The file's text. An 8-bit file is UTF-8 (a byte-order mark at the start is
+// dropped), except that a line whose bytes are not valid UTF-8 is read as
+// Windows-1252. A UTF-16 file is read after its byte-order mark, and gives
+// nothing where its bytes end inside a character.
+std::optional<QString> decodeProfileText(QByteArrayView bytes);
+// The bytes of text in an encoding: UTF-8 without a byte-order mark for an
+// 8-bit file, UTF-16 after its byte-order mark otherwise.
+QByteArray encodeProfileText(const QString &text, ProfileEncoding encoding);
 
 // The bytes without the UTF-8 byte-order mark they may start with.
 QByteArrayView withoutByteOrderMark(QByteArrayView bytes);
@@ -33,8 +44,8 @@ QString profileValue(QStringView raw);
 
 // The text to write so that profileValue() gives `value` back. A value the
 // reading rules would change is put inside one added pair of double quotes.
-// A value is one line of the file, so a line break in it is written as a blank.
-// A lone carriage return is not a line break and is kept.
+// A value is one line of the file, so each line break in it (a line feed, a
+// carriage return, or the two together) is written as one blank.
 QString profileValueText(const QString &value);
 // Whether profileValueText() gives the value back as it is.
 bool writtenAsItStands(QStringView value);

@@ -1,14 +1,17 @@
 // libFuzzer target for the list file reader: any bytes must load without a
-// crash, a hang or unbounded memory, and a save of what loaded must read back
-// as the same list. The direct reader and writer must give what the INI
-// layer gives wherever they give anything.
+// crash, a hang or unbounded memory, and a save of what loaded must read
+// back as the same list. The direct reader and writer must give what the INI
+// layer gives wherever they give anything, and the same text must read alike
+// in UTF-16 and with carriage returns alone for line ends.
 
+#include "common/apperror.h"
 #include "storage/inifile.h"
 #include "storage/listfile.h"
 #include "storage/listreader.h"
 #include "storage/listwriter.h"
 #include "storage/profiletext.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -36,7 +39,7 @@ QByteArray asCommonFile(QByteArrayView bytes) {
 void checkDirect(QByteArrayView file, const IniFile &ini, const SnippetList &saved) {
     const std::optional<SnippetList> direct = readSnippetsDirect(file);
     if (direct)
-        check(*direct == readSnippets(ini));
+        check(direct == readSnippets(ini));
     // In chunks, as a load reads the file, cut where the file says.
     const qsizetype chunk =
         file.isEmpty() ? 1 : 1 + static_cast<uchar>(file.back()) % kLongestChunk;
@@ -60,23 +63,70 @@ void checkDirect(QByteArrayView file, const IniFile &ini, const SnippetList &sav
         check(fromPlan == *bytes);
     }
 }
+
+// A file's text, every character kept: a byte-order mark at its start too
+// where the file is UTF-8.
+QString textOf(const QByteArray &file) {
+    if (profileEncoding(file) != ProfileEncoding::EightBit)
+        return *decodeProfileText(file);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(file);
+}
+
+// The same text in UTF-16 reads as the same list, and a save over it writes
+// the same text back in UTF-16.
+void checkUtf16(const QString &text, ProfileEncoding encoding, const IniFile &ini,
+                const SnippetList &saved) {
+    const QByteArray file = encodeProfileText(text, encoding);
+    IniFile wide(QString(), file);
+    check(readSnippets(wide) == readSnippets(ini));
+    check(!readSnippetsDirect(file) && !savedBytesDirect(file, saved));
+    IniFile narrow = ini;
+    writeSnippets(narrow, saved);
+    writeSnippets(wide, saved);
+    check(wide.content() == encodeProfileText(textOf(narrow.content()), encoding));
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArrayView bytes(data, qsizetype(size));
+    const std::optional<QString> text = decodeProfileText(bytes);
+    if (!text) {
+        // UTF-16 cut off inside a character: no way reads it, nor saves over it.
+        check(!readSnippetsDirect(bytes) && !savedBytesDirect(bytes, {}));
+        try {
+            IniFile unread(QString(), bytes);
+            check(false);
+        } catch (const AppError &) {
+        }
+        return 0;
+    }
     IniFile ini(QString(), bytes);
-    SnippetList snippets = readSnippets(ini);
+    const SnippetList loaded = readSnippets(ini);
     // Memory stays bounded by the file, or by a count a person could keep,
     // whatever the count says.
-    check(snippets.size() <= std::max<qsizetype>(ini.lineCount(), kCountTakenAtItsWord) + 1);
+    check(loaded.size() <= std::max<qsizetype>(ini.lineCount(), kCountTakenAtItsWord) + 1);
 
     // The input itself, as one snippet that no line break can split.
-    QString awkward = decodeProfileText(bytes);
+    SnippetList snippets = loaded;
+    QString awkward = *text;
     awkward.replace(u'\r', u' ').replace(u'\n', u' ');
     snippets.append(awkward);
     checkDirect(bytes, ini, snippets);
     const QByteArray common = asCommonFile(bytes);
     checkDirect(common, IniFile(QString(), common), snippets);
+    if (profileEncoding(bytes) == ProfileEncoding::EightBit && !bytes.contains('\r')) {
+        QByteArray returns = bytes.toByteArray();
+        returns.replace('\n', '\r');
+        const IniFile alike(QString(), returns);
+        check(readSnippets(alike) == loaded);
+        checkDirect(returns, alike, snippets);
+    }
+    checkUtf16(*text,
+               size % 3 == 0 ? ProfileEncoding::Utf16LittleEndian : ProfileEncoding::Utf16BigEndian,
+               ini, snippets);
+
     writeSnippets(ini, snippets);
     const QByteArray saved = ini.content();
 

@@ -4,10 +4,12 @@
 // writes, or leaves the file to it. Each fixture the list file tests use is
 // a row, with the awkward files below.
 
+#include "common/apperror.h"
 #include "storage/inifile.h"
 #include "storage/listfile.h"
 #include "storage/listreader.h"
 #include "storage/listwriter.h"
+#include "storage/profiletext.h"
 
 #include <QDir>
 #include <QTest>
@@ -32,6 +34,7 @@ QByteArray fullSave(QByteArrayView file, const QStringList &snippets) {
     writeSnippets(ini, snippets);
     return ini.content();
 }
+
 } // namespace
 
 class TestListDirect : public QObject {
@@ -72,7 +75,10 @@ private Q_SLOTS:
         row("quoted and padded values",
             "[numlines]\nvalue=5\n[text]\n0=\"  a \"\n1='b'\n2= \tc\t \n3=\"\n4=\"'\n5=d \t\n",
             true, true);
-        row("lone carriage returns", "[numlines]\nvalue=1\n[text]\n0=a\rb\n1=c\r\r\n", true, true);
+        row("carriage returns alone for line ends", "[numlines]\rvalue=1\r[text]\r0=a\r1=b\r", true,
+            true);
+        row("line ends of every kind", "[numlines]\r\nvalue=2\r[text]\n0=a\r\r\n1=b\n\r2=c", true,
+            true);
         row("last line without an end", "[numlines]\nvalue=1\n[text]\n0=a\n1=b", true, true);
         row("last line ends in a carriage return", "[numlines]\nvalue=0\n[text]\n0=b\r", true,
             true);
@@ -120,6 +126,10 @@ private Q_SLOTS:
         row("two byte-order marks", "\xef\xbb\xbf\xef\xbb\xbf[numlines]\nvalue=0\n", false, false);
         row("byte-order mark starting a line", "[numlines]\nvalue=0\n\xef\xbb\xbf[text]\n0=a\n",
             false, false);
+        row("blank and byte-order mark starting a line",
+            "[numlines]\nvalue=0\n[w]\n \xef\xbb\xbf[text]\n0=a\n", false, false);
+        row("byte-order mark before a header in a Windows-1252 line",
+            "[numlines]\nvalue=0\n[w]\n \xef\xbb\xbf[text] \xe9\n0=a\n", false, false);
         row("byte-order mark starting a value",
             "[numlines]\nvalue=0\n[text]\n0=\xef\xbb\xbf"
             "a\n",
@@ -134,6 +144,8 @@ private Q_SLOTS:
         row("key with leading zero", "[numlines]\nvalue=0\n[text]\n00=a\n", false, true);
         row("key with blanks", "[numlines]\nvalue=1\n[text]\n 0=a\n1 = b\n", false, true);
         row("key without a value", "[numlines]\nvalue=0\n[text]\n0\n", false, true);
+        // A carriage return ends a line: "b" is a key without a value.
+        row("lone carriage returns", "[numlines]\nvalue=1\n[text]\n0=a\rb\n1=c\r\r\n", false, true);
         row("comment among the keys", "[numlines]\nvalue=1\n[text]\n0=a\n;c\n1=b\n", false, true);
         row("other key among the count", "[numlines]\nother=1\nvalue=1\n[text]\n0=a\n", false,
             true);
@@ -147,6 +159,12 @@ private Q_SLOTS:
         // Too short to tell whether it starts with a byte-order mark until
         // its end, yet two lines.
         row("two lines in two bytes", "\n[", false, true);
+        row("a line and a carriage return in two bytes", "[\r", false, true);
+        // UTF-16, whose bytes are not its text's; the ASCII after the mark
+        // would read as a list, were it 8-bit.
+        row("UTF-16 little-endian", "\xff\xfe\n[numlines]\nvalue=0\n[text]\n0=a\n\n", false, false);
+        row("UTF-16 big-endian", "\xfe\xff\n[numlines]\nvalue=0\n[text]\n0=a\n\n", false, false);
+        row("UTF-16 mark alone", "\xff\xfe", false, false);
     }
 
     void sameAsTheIniLayer() {
@@ -154,6 +172,13 @@ private Q_SLOTS:
         QFETCH(bool, readsDirect);
         QFETCH(bool, savesDirect);
 
+        if (!decodeProfileText(file)) {
+            // Cut off inside a character: no way reads it, nor saves over it.
+            QVERIFY(!readSnippetsDirect(file));
+            QVERIFY(!savedBytesDirect(file, {}));
+            QVERIFY_THROWS_EXCEPTION(AppError, IniFile(QString(), file));
+            return;
+        }
         const std::optional<SnippetList> direct = readSnippetsDirect(file);
         if (direct)
             QCOMPARE(direct->toStringList(), fullRead(file));

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QStringEncoder>
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
@@ -44,6 +45,12 @@ private:
     void (*m_oldHandler)(int) = nullptr;
     bool m_active = false;
 };
+
+// The text in UTF-16 after its byte-order mark, as Windows writes it.
+QByteArray utf16(const QString &text, QStringConverter::Encoding order) {
+    QStringEncoder encoder(order, QStringEncoder::Flag::WriteBom);
+    return encoder.encode(text);
+}
 
 enum class Blocker { FolderIsAFile, DiskFull };
 } // namespace
@@ -120,6 +127,14 @@ private Q_SLOTS:
             << "empty-text-above.ini" << QStringList{"", ""};
         QTest::newRow("last line without a line end")
             << "no-final-line-end.ini" << QStringList{"a", "no line end"};
+        QTest::newRow("UTF-16 little-endian, as Windows writes it")
+            << "utf16-le.ini" << QStringList{QStringLiteral("café"), QStringLiteral("日本語 😀")};
+        QTest::newRow("UTF-16 big-endian")
+            << "utf16-be.ini" << QStringList{QStringLiteral("Grüße €")};
+        QTest::newRow("carriage returns alone for line ends")
+            << "cr-line-ends.ini" << QStringList{"alpha", "beta", "gamma"};
+        QTest::newRow("byte-order mark before a header inside the file")
+            << "bom-before-header.ini" << QStringList{"first", "second"};
     }
     void loadsAtStart() {
         QFETCH(QString, file);
@@ -131,6 +146,35 @@ private Q_SLOTS:
 
         QCOMPARE(f.lines(), snippets);
         QVERIFY(f.inStep());
+    }
+
+    // A file that cannot be made sense of is not taken for empty: the error
+    // names it, the list stays as it was, and no save replaces the file.
+    void unreadableFileIsKept_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("UTF-16 cut off inside a character")
+            << "utf16-cut-off.ini"
+            << "it is UTF-16 with an odd number of bytes";
+    }
+    void unreadableFileIsKept() {
+        QFETCH(QString, file);
+        QFETCH(QString, why);
+        const QByteArray bytes = fixture(file);
+        FormFixture::writeListFile(bytes);
+        ErrorRecorder errors;
+        f.openAsIs();
+        f.add("new");
+
+        f.form->SaveList1->trigger();
+
+        QCOMPARE(errors.shown.size(), 2);
+        QCOMPARE(errors.shown.at(0).second,
+                 QStringLiteral("Unable to read %1: %2.").arg(listFilePath(), why));
+        QVERIFY(errors.shown.at(1).second.startsWith(
+            QStringLiteral("Unable to write to %1: it could not be read").arg(listFilePath())));
+        QCOMPARE(f.lines(), QStringList{"new"});
+        QCOMPARE(FormFixture::readListFile(), bytes);
     }
 
     void loadListReplacesUnsavedChanges() {
@@ -187,6 +231,22 @@ private Q_SLOTS:
             << QByteArray("[other]\nname=Andr\xc3\xa9\nold=Andr\xe9\n") << QStringList{"é"}
             << QByteArray("[other]\nname=Andr\xc3\xa9\nold=Andr\xc3\xa9\n[numlines]\nvalue=0\n"
                           "[text]\n0=\xc3\xa9\n");
+        // Files in other encodings and with other line ends are written back
+        // as they came.
+        QTest::newRow("UTF-16 little-endian comes back in UTF-16")
+            << fixture("utf16-le.ini") << QStringList{"é", "new"}
+            << utf16("[numlines]\r\nvalue=1\r\n[text]\r\n0=é\r\n1=new\r\n",
+                     QStringConverter::Utf16LE);
+        QTest::newRow("UTF-16 big-endian comes back in UTF-16")
+            << fixture("utf16-be.ini") << QStringList{"€"}
+            << utf16("[numlines]\nvalue=0\n[text]\n0=€\n", QStringConverter::Utf16BE);
+        QTest::newRow("carriage returns alone come back")
+            << QByteArray("[other]\rk=v\r[numlines]\rvalue=0\r[text]\r0=old\r")
+            << QStringList{"a", "b"}
+            << QByteArray("[other]\rk=v\r[numlines]\rvalue=1\r[text]\r0=a\r1=b\r");
+        QTest::newRow("byte-order mark before our header inside the file")
+            << fixture("bom-before-header.ini") << QStringList{"first", "second", "third"}
+            << QByteArray("[numlines]\nvalue=2\n[text]\n0=first\n1=second\n2=third\n");
         QTest::newRow("values the reading rules would change are quoted")
             << QByteArray() << QStringList{" a", "b\t", "'c'", "\"", "  ", "x=y;[z]"}
             << QByteArray("[numlines]\nvalue=5\n[text]\n0=\" a\"\n1=\"b\t\"\n2=\"'c'\"\n"
