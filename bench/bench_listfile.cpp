@@ -157,7 +157,11 @@ QList<Row> timeStorage(int count) {
     };
     QList<Row> rows{timed(
                         label + QStringLiteral(" parse (bytes in memory)"), split,
-                        [&] { return parseSnippets(bytes).size() == count; }, kLoadTarget),
+                        [&] {
+                            const std::optional<SnippetList> parsed = parseSnippets(bytes);
+                            return parsed && parsed->size() == count;
+                        },
+                        kLoadTarget),
                     timed(
                         label + QStringLiteral(" load (read and parse)"), split,
                         [&] { return loadListFile(fileName).size() == count; }, kLoadTarget),

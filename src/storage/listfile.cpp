@@ -1,5 +1,6 @@
 #include "storage/listfile.h"
 
+#include "common/apperror.h"
 #include "storage/filebytes.h"
 #include "storage/inifile.h"
 #include "storage/listfilenames.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -19,17 +21,40 @@ const QString kText = QString::fromLatin1(kTextSection);
 constexpr qint32 kNoCount = 0;
 constexpr qint32 kEmptyList = -1;
 
-// The highest position up to `bound` that has a key of its own under
-// "text", or -1.
-qint32 lastKeyedPosition(const IniFile &ini, qsizetype bound) {
+// The position a key of "text" names: its number as QString::number()
+// writes it, as reads ask for it.
+std::optional<qint32> positionOf(const QString &key) {
+    bool ok = false;
+    const qint32 position = key.toInt(&ok);
+    if (!ok || position < 0 || QString::number(position) != key)
+        return std::nullopt;
+    return position;
+}
+
+struct KeyedPositions {
     qint32 last = kEmptyList;
+    qsizetype count = 0;
+};
+
+// The positions up to `bound` that have a key of their own under "text".
+KeyedPositions keyedPositions(const IniFile &ini, qint32 bound) {
+    QSet<qint32> keyed;
     for (const QString &key : ini.ReadSection(kText)) {
-        bool ok = false;
-        const qint32 position = key.toInt(&ok);
-        if (ok && position >= 0 && position <= bound && QString::number(position) == key)
-            last = std::max(last, position);
+        if (const std::optional<qint32> position = positionOf(key); position && *position <= bound)
+            keyed.insert(*position);
     }
-    return last;
+    KeyedPositions found;
+    found.count = keyed.size();
+    if (!keyed.isEmpty())
+        found.last = *std::max_element(keyed.cbegin(), keyed.cend());
+    return found;
+}
+
+QString unreadable(const QString &fileName) {
+    return QStringLiteral("Unable to read %1: its keys under [text] would leave more than %2 "
+                          "empty snippets between them")
+        .arg(fileName)
+        .arg(kMostEmptySnippets);
 }
 } // namespace
 
@@ -38,14 +63,19 @@ QString listFilePath() {
     return QDir(folder).filePath(kFileName);
 }
 
-SnippetList readSnippets(const IniFile &ini) {
+std::optional<SnippetList> readSnippets(const IniFile &ini) {
     qint32 last = ini.ReadInteger(kCount, kCountValue, kNoCount);
     // No save writes a count above the number of lines in its file. A large
     // count above it is damaged, and believing it could mean billions of
-    // empty snippets: the list then ends at the last snippet the file holds,
-    // and is never longer than the file has lines.
-    if (last > std::max<qsizetype>(ini.lineCount(), kCountTakenAtItsWord))
-        last = lastKeyedPosition(ini, ini.lineCount());
+    // empty snippets: the list then ends at the last key the file holds
+    // within the count. Every key within the count still loads, unless the
+    // empty snippets between the keys would be too many to hold.
+    if (last > std::max<qsizetype>(ini.lineCount(), kCountTakenAtItsWord)) {
+        const KeyedPositions keyed = keyedPositions(ini, last);
+        if (qsizetype(keyed.last) + 1 - keyed.count > kMostEmptySnippets)
+            return std::nullopt;
+        last = keyed.last;
+    }
 
     SnippetList snippets;
     if (last < 0)
@@ -65,9 +95,9 @@ void writeSnippets(IniFile &ini, const SnippetList &snippets) {
         ini.WriteString(kText, QString::number(position), snippets.at(position));
 }
 
-SnippetList parseSnippets(QByteArrayView file) {
+std::optional<SnippetList> parseSnippets(QByteArrayView file) {
     if (std::optional<SnippetList> snippets = readSnippetsDirect(file))
-        return *std::move(snippets);
+        return snippets;
     return readSnippets(IniFile(QString(), file));
 }
 
@@ -87,7 +117,10 @@ SnippetList loadListFile(const QString &fileName) {
         if (std::optional<SnippetList> snippets = direct.finish())
             return *std::move(snippets);
     }
-    return readSnippets(IniFile(fileName, readFileBytes(fileName)));
+    std::optional<SnippetList> snippets = readSnippets(IniFile(fileName, readFileBytes(fileName)));
+    if (!snippets)
+        throw AppError(unreadable(fileName));
+    return *std::move(snippets);
 }
 
 void saveListFile(const QString &fileName, const SnippetList &snippets) {

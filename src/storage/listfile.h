@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <optional>
 
 class IniFile;
 
@@ -13,9 +14,15 @@ class IniFile;
 QString listFilePath();
 
 // A count up to this is taken at its word even where the file holds fewer
-// lines, as a hand-edited file may; a larger one past the file's end is
-// damaged, and the list then ends at the file's last snippet.
+// lines, as a hand-edited file may. A larger one that is also above the
+// number of lines in the file is damaged: the list then ends at the last key
+// the file holds within the count.
 inline constexpr qint32 kCountTakenAtItsWord = 10'000;
+// Every key within the count loads, and each position between keys that has
+// none loads as an empty snippet. A file that would need more empty snippets
+// than this to place its keys (a key numbered in the billions) is not read:
+// the list could not be held, and loading only part of it would hide the rest.
+inline constexpr qsizetype kMostEmptySnippets = 1'000'000;
 
 // The list file's snippets. A file that is not there reads as one empty
 // snippet; one that cannot be read throws AppError "Unable to read <file>: ...".
@@ -28,15 +35,16 @@ void saveListFile(const QString &fileName, const SnippetList &snippets);
 
 // The snippets of a file's bytes: readSnippets(), straight from the bytes
 // where the file has the common shape.
-SnippetList parseSnippets(QByteArrayView file);
+std::optional<SnippetList> parseSnippets(QByteArrayView file);
 // The bytes a save of `snippets` writes over a file that holds `file`:
 // writeSnippets() and IniFile::content(), straight from the bytes where it can.
 QByteArray savedBytes(QByteArrayView file, const SnippetList &snippets);
 
 // The snippets a list file holds: "value" of "numlines" is the last position,
 // and each position's snippet is the key of that number under "text"; a
-// missing key is an empty snippet.
-SnippetList readSnippets(const IniFile &ini);
+// missing key is an empty snippet. Nothing for a file whose keys would need
+// more than kMostEmptySnippets.
+std::optional<SnippetList> readSnippets(const IniFile &ini);
 
 // Replaces the list in the file: both sections are erased first, so keys
 // left from a longer list do not survive.

@@ -1,8 +1,9 @@
 // libFuzzer target for the list file reader: any bytes must load without a
-// crash, a hang or unbounded memory, and a save of what loaded must read
-// back as the same list. The direct reader and writer must give what the INI
-// layer gives wherever they give anything, and the same text must read alike
-// in UTF-16 and with carriage returns alone for line ends.
+// crash, a hang or unbounded memory, every key within the count must load,
+// and a save of what loaded must read back as the same list. The direct
+// reader and writer must give what the INI layer gives wherever they give
+// anything, and the same text must read alike in UTF-16 and with carriage
+// returns alone for line ends.
 
 #include "common/apperror.h"
 #include "storage/inifile.h"
@@ -18,10 +19,20 @@
 
 namespace {
 constexpr int kLongestChunk = 7;
+const QString kCount = QStringLiteral("numlines");
+const QString kText = QStringLiteral("text");
 
 void check(bool condition) {
     if (!condition)
         std::abort();
+}
+
+std::optional<qint32> positionOf(const QString &key) {
+    bool ok = false;
+    const qint32 position = key.toInt(&ok);
+    if (!ok || position < 0 || QString::number(position) != key)
+        return std::nullopt;
+    return position;
 }
 
 // The input's lines as the values of a file in the shape saves write, so
@@ -33,6 +44,28 @@ QByteArray asCommonFile(QByteArrayView bytes) {
     for (qsizetype i = 0; i < lines.size(); ++i)
         file += QByteArray::number(i) + '=' + lines.at(i) + '\n';
     return file;
+}
+
+// Memory stays bounded by the file, or by a count a person could keep,
+// whatever the count says; and every key within the count loads.
+void checkLoad(const IniFile &ini, const std::optional<SnippetList> &snippets) {
+    const qint32 count = ini.ReadInteger(kCount, QStringLiteral("value"), 0);
+    QSet<qint32> keyed;
+    for (const QString &key : ini.ReadSection(kText)) {
+        if (const std::optional<qint32> position = positionOf(key); position && *position <= count)
+            keyed.insert(*position);
+    }
+    if (!snippets) {
+        // Too many empty snippets between the keys to hold.
+        check(!keyed.isEmpty());
+        const qint32 last = *std::max_element(keyed.cbegin(), keyed.cend());
+        check(qsizetype(last) + 1 - keyed.size() > kMostEmptySnippets);
+        return;
+    }
+    for (const qint32 position : keyed)
+        check(position < snippets->size());
+    check(snippets->size() <= std::max<qsizetype>(ini.lineCount(), kCountTakenAtItsWord) + 1 ||
+          snippets->size() - keyed.size() <= kMostEmptySnippets);
 }
 
 // Wherever the direct reader and writer answer, they answer as the INI layer.
@@ -103,13 +136,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     }
     IniFile ini(QString(), bytes);
-    const SnippetList loaded = readSnippets(ini);
-    // Memory stays bounded by the file, or by a count a person could keep,
-    // whatever the count says.
-    check(loaded.size() <= std::max<qsizetype>(ini.lineCount(), kCountTakenAtItsWord) + 1);
+    const std::optional<SnippetList> loaded = readSnippets(ini);
+    checkLoad(ini, loaded);
+    // A list the count takes at its word is as long as it gets here: longer
+    // ones, of keys far apart, are the benchmarks' to time.
+    if (loaded && loaded->size() > kCountTakenAtItsWord + 1)
+        return 0;
 
     // The input itself, as one snippet that no line break can split.
-    SnippetList snippets = loaded;
+    SnippetList snippets = loaded.value_or(SnippetList());
     QString awkward = *text;
     awkward.replace(u'\r', u' ').replace(u'\n', u' ');
     snippets.append(awkward);

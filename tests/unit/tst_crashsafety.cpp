@@ -47,7 +47,8 @@ private Q_SLOTS:
             saver.kill();
             QVERIFY(saver.waitForFinished());
 
-            const QStringList loaded = readSnippets(IniFile(listFilePath())).toStringList();
+            const QStringList loaded =
+                readSnippets(IniFile(listFilePath())).value_or(SnippetList()).toStringList();
             QVERIFY2(loaded == oldList || loaded == newList,
                      qPrintable(QStringLiteral("try %1 (seed %2): %3 snippets loaded")
                                     .arg(tries)

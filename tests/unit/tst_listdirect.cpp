@@ -25,8 +25,11 @@ const QList<QStringList> kSaved{
      QStringLiteral("\uFEFFa byte-order mark first"), QStringLiteral(" \uFEFF")},
 };
 
-QStringList fullRead(QByteArrayView file) {
-    return readSnippets(IniFile(QString(), file)).toStringList();
+std::optional<QStringList> fullRead(QByteArrayView file) {
+    const std::optional<SnippetList> snippets = readSnippets(IniFile(QString(), file));
+    if (!snippets)
+        return std::nullopt;
+    return snippets->toStringList();
 }
 
 QByteArray fullSave(QByteArrayView file, const QStringList &snippets) {
@@ -35,6 +38,11 @@ QByteArray fullSave(QByteArrayView file, const QStringList &snippets) {
     return ini.content();
 }
 
+std::optional<QStringList> asStrings(const std::optional<SnippetList> &snippets) {
+    if (!snippets)
+        return std::nullopt;
+    return snippets->toStringList();
+}
 } // namespace
 
 class TestListDirect : public QObject {
@@ -181,10 +189,10 @@ private Q_SLOTS:
         }
         const std::optional<SnippetList> direct = readSnippetsDirect(file);
         if (direct)
-            QCOMPARE(direct->toStringList(), fullRead(file));
+            QCOMPARE(asStrings(direct), fullRead(file));
         if (readsDirect)
             QVERIFY2(direct, "the direct reader left a common file to the INI layer");
-        QCOMPARE(parseSnippets(file).toStringList(), fullRead(file));
+        QCOMPARE(asStrings(parseSnippets(file)), fullRead(file));
         // A load reads the file in chunks: lines, and the byte-order mark,
         // may be cut anywhere.
         for (const qsizetype chunk : {1, 2, 5}) {

@@ -127,6 +127,12 @@ private Q_SLOTS:
             << "empty-text-above.ini" << QStringList{"", ""};
         QTest::newRow("last line without a line end")
             << "no-final-line-end.ini" << QStringList{"a", "no line end"};
+        QStringList sparse(21);
+        sparse[0] = "zero";
+        sparse[5] = "five";
+        sparse[20] = "twenty";
+        QTest::newRow("large count, keys far apart: every key loads")
+            << "sparse-large-count.ini" << sparse;
         QTest::newRow("UTF-16 little-endian, as Windows writes it")
             << "utf16-le.ini" << QStringList{QStringLiteral("café"), QStringLiteral("日本語 😀")};
         QTest::newRow("UTF-16 big-endian")
@@ -148,6 +154,56 @@ private Q_SLOTS:
         QVERIFY(f.inStep());
     }
 
+    // Lists whose count is past the keys a file holds, or past its lines,
+    // with keys missing in between; long enough that the gaps fall across the
+    // 64 KiB chunks a load reads.
+    void sparseListsLoadEveryKey_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("snippets");
+
+        const auto list = [](qint32 count, const QList<QPair<qint32, qint32>> &keyed) {
+            QByteArray file = "[numlines]\nvalue=" + QByteArray::number(count) + "\n[text]\n";
+            QStringList snippets;
+            for (const auto &[first, last] : keyed) {
+                snippets.resize(last + 1);
+                for (qint32 position = first; position <= last; ++position) {
+                    const QString snippet =
+                        QStringLiteral("snippet %1 of a list with gaps in it").arg(position);
+                    file += QByteArray::number(position) + '=' + snippet.toUtf8() + '\n';
+                    snippets[position] = snippet;
+                }
+            }
+            return std::pair{file, snippets};
+        };
+        const auto row = [](const char *name, const std::pair<QByteArray, QStringList> &made,
+                            qsizetype length) {
+            QStringList snippets = made.second;
+            snippets.resize(length);
+            QTest::newRow(name) << made.first << snippets;
+        };
+        row("keys 0-99 and 5001-10001, count 10001", list(10'001, {{0, 99}, {5'001, 10'001}}),
+            10'002);
+        row("gap past the first chunk, count past the file and 10000",
+            list(12'000, {{0, 1'999}, {3'000, 3'500}, {11'000, 11'001}}), 11'002);
+        // The first key after the gap is cut by the first chunk's end.
+        row("gap at the first chunk's end, count within 10000",
+            list(9'000, {{0, 1'538}, {1'700, 3'000}}), 9'001);
+        row("count past the last key and 10000: the list ends at the last key",
+            list(2'000'000'000, {{0, 1}, {70'000, 70'000}}), 70'001);
+    }
+    void sparseListsLoadEveryKey() {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, snippets);
+        FormFixture::writeListFile(file);
+
+        ErrorRecorder errors;
+        f.openAsIs();
+
+        QCOMPARE(errors.shown.size(), 0);
+        QCOMPARE(f.form->listbox->count(), snippets.size());
+        QCOMPARE(f.lines(), snippets);
+    }
+
     // A file that cannot be made sense of is not taken for empty: the error
     // names it, the list stays as it was, and no save replaces the file.
     void unreadableFileIsKept_data() {
@@ -156,6 +212,9 @@ private Q_SLOTS:
         QTest::newRow("UTF-16 cut off inside a character")
             << "utf16-cut-off.ini"
             << "it is UTF-16 with an odd number of bytes";
+        QTest::newRow("keys too far apart to hold the empty snippets between them")
+            << "sparse-keys-far-apart.ini"
+            << "its keys under [text] would leave more than 1000000 empty snippets between them";
     }
     void unreadableFileIsKept() {
         QFETCH(QString, file);
