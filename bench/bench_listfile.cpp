@@ -143,7 +143,8 @@ void printRows(QTextStream &out, const QList<Row> &rows) {
 QList<Row> timeStorage(int count) {
     const QString fileName = listFilePath();
     const SnippetList snippets = makeSnippets(count);
-    saveListFile(fileName, snippets);
+    QFile::remove(fileName);
+    saveListFile(fileName, snippets, 0);
     const QByteArray bytes = readFileBytes(fileName);
     const qsizetype lines = bytes.count('\n');
     const QString label = QLocale::c().toString(count);
@@ -164,11 +165,12 @@ QList<Row> timeStorage(int count) {
                         kLoadTarget),
                     timed(
                         label + QStringLiteral(" load (read and parse)"), split,
-                        [&] { return loadListFile(fileName).size() == count; }, kLoadTarget),
+                        [&] { return loadListFile(fileName).snippets.size() == count; },
+                        kLoadTarget),
                     timed(
                         label + QStringLiteral(" save (read, build, write)"), write,
                         [&] {
-                            saveListFile(fileName, snippets);
+                            saveListFile(fileName, snippets, count);
                             return true;
                         },
                         kSaveTarget)};
@@ -178,9 +180,10 @@ QList<Row> timeStorage(int count) {
 }
 
 void timeWindow(QTextStream &out, int count) {
-    saveListFile(listFilePath(), {});
+    QFile::remove(listFilePath());
+    saveListFile(listFilePath(), {}, 0);
     TForm1 form;
-    saveListFile(listFilePath(), makeSnippets(count));
+    saveListFile(listFilePath(), makeSnippets(count), 0);
 
     QElapsedTimer timer;
     timer.start();

@@ -181,7 +181,7 @@ int runOne(int count, const QString &resultFile) {
 
     // How much of the start-up the list file's reader takes on its own.
     timer.restart();
-    const SnippetList read = loadListFile(listFilePath());
+    const SnippetList read = loadListFile(listFilePath()).snippets;
     out() << QStringLiteral("  of the start-up, reading the list file alone %1 s\n")
                  .arg(milliseconds(timer) / 1000, 0, 'f', 3);
     return read.size() == count ? 0 : 1;
@@ -207,7 +207,8 @@ int main(int argc, char **argv) {
     const QString resultFile = configHome.filePath(QStringLiteral("startup-ms"));
     QList<QPair<int, double>> startups;
     for (const int count : counts) {
-        saveListFile(listFilePath(), makeSnippets(count));
+        QFile::remove(listFilePath());
+        saveListFile(listFilePath(), makeSnippets(count), 0);
         QProcess one;
         one.setProcessChannelMode(QProcess::ForwardedChannels);
         one.start(QCoreApplication::applicationFilePath(),

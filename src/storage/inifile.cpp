@@ -208,8 +208,32 @@ void IniFile::EraseSection(const QString &section) {
     indexSections();
 }
 
-void IniFile::WriteString(const QString &section, const QString &key, const QString &value) {
-    const QString text = profileValueText(value);
+QList<IniFile::Line> IniFile::takeSection(const QString &section, const KeyFilter &keep) {
+    QList<Line> kept;
+    const auto s = m_sectionByName.constFind(folded(section));
+    if (s == m_sectionByName.cend())
+        return kept;
+    const Section &taken = m_sections.at(*s);
+    const auto &keys = taken.keyIndex();
+    for (qsizetype i = 0; i < taken.body.size(); ++i) {
+        if (const auto key = keyOf(taken.body.at(i).text)) {
+            const QString name = folded(key->toString());
+            if (keep(name, keys.value(name) == i))
+                kept.append(taken.body.at(i));
+        }
+    }
+    EraseSection(section);
+    return kept;
+}
+
+void IniFile::appendLines(const QString &section, const QList<Line> &lines) {
+    Section &target = sectionToWrite(section);
+    target.body.append(lines);
+    target.keys.clear();
+    target.indexed = false;
+}
+
+IniFile::Section &IniFile::sectionToWrite(const QString &section) {
     const QString sectionName = folded(section);
     auto s = m_sectionByName.constFind(sectionName);
     if (s == m_sectionByName.cend()) {
@@ -225,7 +249,12 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
         indexSections();
         s = m_sectionByName.constFind(sectionName);
     }
-    Section &target = m_sections[*s];
+    return m_sections[*s];
+}
+
+void IniFile::WriteString(const QString &section, const QString &key, const QString &value) {
+    const QString text = profileValueText(value);
+    Section &target = sectionToWrite(section);
     const QString keyName = folded(key);
     const auto &keys = target.keyIndex();
     if (const auto k = keys.constFind(keyName); k != keys.cend()) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // An INI file read and changed the way the Windows profile functions do it,
 // but written back in one piece: nothing reaches the disk before commit(),
@@ -14,6 +15,17 @@
 // change are written back as they were, in the file's own encoding.
 class IniFile {
 public:
+    enum class LineEnd : quint8 { None, Lf, CrLf, Cr }; // None: a last line without one
+    // A line as the file has it.
+    struct Line {
+        QString text; // without its line end
+        LineEnd end = LineEnd::None;
+    };
+    // Picks lines by the name of their key, folded as names match, and
+    // whether the line is the first of that name in its section, the one
+    // reads see.
+    using KeyFilter = std::function<bool(const QString &key, bool first)>;
+
     // Reads the file when there is one; a missing file is an empty one. A
     // file that is there but cannot be read, or is UTF-16 cut off inside a
     // character, throws AppError naming it.
@@ -34,6 +46,12 @@ public:
     // A later section of the same name is seen by no read and so, like any
     // section the program does not use, kept as it was.
     void EraseSection(const QString &section);
+    // The same, giving back the key lines of the section that `keep` picks,
+    // in file order.
+    QList<Line> takeSection(const QString &section, const KeyFilter &keep);
+    // Adds lines as they stand after the last line of the section, which is
+    // added first where there is none, as WriteString() adds it.
+    void appendLines(const QString &section, const QList<Line> &lines);
     // A key that exists gets its new value in place; a new key goes after the
     // last line of its section; a new section goes at the end of the file,
     // but ahead of the first section that repeats an earlier name, so that
@@ -48,11 +66,6 @@ public:
     void commit() const;
 
 private:
-    enum class LineEnd : quint8 { None, Lf, CrLf, Cr }; // None: a last line without one
-    struct Line {
-        QString text; // without its line end
-        LineEnd end = LineEnd::None;
-    };
     struct Section {
         bool hasHeader = false; // false only for the lines before the first section
         bool repeat = false;    // an earlier section has the same name: no read sees it
@@ -69,6 +82,8 @@ private:
 
     void parse(const QString &text);
     void indexSections();
+    // The section of that name that reads see, added where there is none.
+    Section &sectionToWrite(const QString &section);
     const Line *findKey(const QString &section, const QString &key) const;
     LineEnd newLineEnd() const;
 

@@ -86,13 +86,22 @@ std::optional<SnippetList> readSnippets(const IniFile &ini) {
     return snippets;
 }
 
-void writeSnippets(IniFile &ini, const SnippetList &snippets) {
+void writeSnippets(IniFile &ini, const SnippetList &snippets, qsizetype taken) {
     ini.EraseSection(kCount);
-    ini.EraseSection(kText);
+    // The first key of a taken position is the one its load read: the list
+    // in memory stands for it. Any other key (a position past them, a name
+    // that is no position, a repeat) was never shown, and stays.
+    const QList<IniFile::Line> unread =
+        ini.takeSection(kText, [taken](const QString &key, bool first) {
+            const std::optional<qint32> position = positionOf(key);
+            return !first || !position || *position >= taken;
+        });
     const auto last = static_cast<qint32>(snippets.size() - 1);
     ini.WriteInteger(kCount, kCountValue, last);
     for (qint32 position = 0; position <= last; ++position)
         ini.WriteString(kText, QString::number(position), snippets.at(position));
+    if (!unread.isEmpty())
+        ini.appendLines(kText, unread);
 }
 
 std::optional<SnippetList> parseSnippets(QByteArrayView file) {
@@ -101,32 +110,39 @@ std::optional<SnippetList> parseSnippets(QByteArrayView file) {
     return readSnippets(IniFile(QString(), file));
 }
 
-QByteArray savedBytes(QByteArrayView file, const SnippetList &snippets) {
-    if (std::optional<QByteArray> bytes = savedBytesDirect(file, snippets))
+QByteArray savedBytes(QByteArrayView file, const SnippetList &snippets, qsizetype taken) {
+    if (std::optional<QByteArray> bytes = savedBytesDirect(file, snippets, taken))
         return *std::move(bytes);
     IniFile ini(QString(), file);
-    writeSnippets(ini, snippets);
+    writeSnippets(ini, snippets, taken);
     return ini.content();
 }
 
-SnippetList loadListFile(const QString &fileName) {
+LoadedList loadListFile(const QString &fileName) {
     // In chunks, so that the common file is never in memory whole; any
     // other goes to the INI layer, read anew.
     DirectListReader direct(QFileInfo(fileName).size());
-    if (readFileChunks(fileName, [&direct](QByteArrayView chunk) { return direct.feed(chunk); })) {
-        if (std::optional<SnippetList> snippets = direct.finish())
-            return *std::move(snippets);
+    const bool found =
+        readFileChunks(fileName, [&direct](QByteArrayView chunk) { return direct.feed(chunk); });
+    if (found) {
+        if (std::optional<SnippetList> snippets = direct.finish()) {
+            const qsizetype taken = snippets->size();
+            return {*std::move(snippets), taken};
+        }
     }
-    std::optional<SnippetList> snippets = readSnippets(IniFile(fileName, readFileBytes(fileName)));
+    const QByteArray bytes = readFileBytes(fileName);
+    std::optional<SnippetList> snippets = readSnippets(IniFile(fileName, bytes));
     if (!snippets)
         throw AppError(unreadable(fileName));
-    return *std::move(snippets);
+    // A file that has gone since the chunks were read is as no file.
+    const qsizetype taken = bytes.isNull() ? 0 : snippets->size();
+    return {*std::move(snippets), taken};
 }
 
-void saveListFile(const QString &fileName, const SnippetList &snippets) {
+void saveListFile(const QString &fileName, const SnippetList &snippets, qsizetype taken) {
     // The old file in chunks, keeping only what stays of it; no file at all
     // is an empty one. Any file of another shape is read anew for the INI layer.
-    DirectSavePlanner planner;
+    DirectSavePlanner planner(taken);
     readFileChunks(fileName, [&planner](QByteArrayView chunk) { return planner.feed(chunk); });
     if (const std::optional<DirectSave> plan = planner.finish()) {
         writeFileBytes(fileName,
@@ -134,6 +150,6 @@ void saveListFile(const QString &fileName, const SnippetList &snippets) {
         return;
     }
     IniFile ini(fileName, readFileBytes(fileName));
-    writeSnippets(ini, snippets);
+    writeSnippets(ini, snippets, taken);
     writeFileBytes(fileName, ini.content());
 }

@@ -24,21 +24,29 @@ inline constexpr qint32 kCountTakenAtItsWord = 10'000;
 // the list could not be held, and loading only part of it would hide the rest.
 inline constexpr qsizetype kMostEmptySnippets = 1'000'000;
 
+struct LoadedList {
+    SnippetList snippets;
+    // How many positions under "text", from 0, the snippets were read from:
+    // none where there was no file.
+    qsizetype taken = 0;
+};
+
 // The list file's snippets. A file that is not there reads as one empty
 // snippet; one that cannot be read throws AppError "Unable to read <file>: ...".
-SnippetList loadListFile(const QString &fileName);
+LoadedList loadListFile(const QString &fileName);
 // Replaces the list in the file, keeping the rest of the file, through
-// writeFileBytes(). The old file is read first: one that cannot be read
-// throws AppError "Unable to read <file>: ...", one that cannot be written
-// "Unable to write to <file>".
-void saveListFile(const QString &fileName, const SnippetList &snippets);
+// writeFileBytes(). `taken` is how many positions the list in memory stands
+// for: those the load it came from took, or the last save wrote. The old
+// file is read first: one that cannot be read throws AppError "Unable to
+// read <file>: ...", one that cannot be written "Unable to write to <file>".
+void saveListFile(const QString &fileName, const SnippetList &snippets, qsizetype taken);
 
 // The snippets of a file's bytes: readSnippets(), straight from the bytes
 // where the file has the common shape.
 std::optional<SnippetList> parseSnippets(QByteArrayView file);
 // The bytes a save of `snippets` writes over a file that holds `file`:
 // writeSnippets() and IniFile::content(), straight from the bytes where it can.
-QByteArray savedBytes(QByteArrayView file, const SnippetList &snippets);
+QByteArray savedBytes(QByteArrayView file, const SnippetList &snippets, qsizetype taken);
 
 // The snippets a list file holds: "value" of "numlines" is the last position,
 // and each position's snippet is the key of that number under "text"; a
@@ -46,6 +54,8 @@ QByteArray savedBytes(QByteArrayView file, const SnippetList &snippets);
 // more than kMostEmptySnippets.
 std::optional<SnippetList> readSnippets(const IniFile &ini);
 
-// Replaces the list in the file: both sections are erased first, so keys
-// left from a longer list do not survive.
-void writeSnippets(IniFile &ini, const SnippetList &snippets);
+// Replaces the list in the file: "numlines" is erased, and so is the first
+// key of each of the `taken` positions under "text", so that keys left from
+// a longer list do not survive. Every other key under "text" is one no load
+// has shown, and stays as it stands after the new list's keys.
+void writeSnippets(IniFile &ini, const SnippetList &snippets, qsizetype taken);

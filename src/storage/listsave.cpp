@@ -6,5 +6,8 @@
 void saveList(const SnippetList &snippets) {
     const QString fileName = listFilePath();
     checkListFileSave(fileName);
-    saveListFile(fileName, snippets);
+    // Keys under "text" that the list on screen does not stand for stay in
+    // the file; from now on, the list stands for what this save writes.
+    saveListFile(fileName, snippets, listFilePositions());
+    noteListFilePositions(snippets.size());
 }

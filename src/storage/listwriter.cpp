@@ -4,14 +4,18 @@
 #include "storage/profilelines.h"
 #include "storage/profiletext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
 namespace {
 constexpr char kEquals = '=';
+constexpr char kComment = ';';
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
-constexpr int kLongestNumber = 20; // the digits of any position
+constexpr int kLongestNumber = 20;   // the digits of any number a save writes
+constexpr int kLongestPosition = 10; // the digits of any position a load reads
+constexpr int kDecimal = 10;
 // Large enough that the writes cost little more than one, small enough that
 // a long list is never built in memory whole.
 constexpr qsizetype kPiece = qsizetype(1) << 20;
@@ -86,14 +90,15 @@ void addHeader(Pieces &out, const char *name, QByteArrayView lineEnd) {
     out.add(lineEnd);
 }
 
-// The two sections as writeSnippets() adds them to a file without them.
-void addList(Pieces &out, const SnippetList &snippets, QByteArrayView lineEnd) {
+// The two sections as writeSnippets() adds them to a file without them, but
+// for the keys of "text" that stay.
+void addList(Pieces &out, const SnippetList &snippets, QByteArrayView lineEnd, bool keysStay) {
     addHeader(out, kCountSection, lineEnd);
     out.add(kCountKey);
     out.add(kEquals);
     addNumber(out, snippets.size() - 1);
     out.add(lineEnd);
-    if (snippets.isEmpty())
+    if (snippets.isEmpty() && !keysStay)
         return;
     addHeader(out, kTextSection, lineEnd);
     for (qsizetype position = 0; position < snippets.size(); ++position) {
@@ -103,6 +108,36 @@ void addList(Pieces &out, const SnippetList &snippets, QByteArrayView lineEnd) {
         out.add(lineEnd);
         out.pass();
     }
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The position a key line names, as IniFile names the key of a line (the
+// text before '=', without blanks at its ends) and readSnippets() asks for
+// it: the number as QString::number() writes it. Nothing for any other key,
+// a number of `bound` or more, or a line that is no key.
+std::optional<qsizetype> positionOf(QByteArrayView line, qsizetype bound) {
+    // Nearly every key line: the number, then '='.
+    qsizetype digits = 0;
+    while (digits < line.size() && digits <= kLongestPosition && isDigit(line[digits]))
+        ++digits;
+    QByteArrayView name = line.first(digits);
+    if (digits == 0 || digits == line.size() || line[digits] != kEquals) {
+        const QByteArrayView content = trimBlanks(line);
+        const qsizetype equals = content.indexOf(kEquals);
+        name = trimBlanks(equals < 0 ? content : content.first(equals));
+    }
+    if (name.isEmpty() || name.size() > kLongestPosition ||
+        (name.front() == '0' && name.size() > 1) || !std::all_of(name.begin(), name.end(), isDigit))
+        return std::nullopt;
+    qsizetype number = 0;
+    for (const char c : name)
+        number = number * kDecimal + (c - '0');
+    if (number >= bound)
+        return std::nullopt;
+    return number;
 }
 } // namespace
 
@@ -114,6 +149,10 @@ bool DirectSavePlanner::feed(QByteArrayView chunk) {
 bool DirectSavePlanner::take(QByteArrayView line, QByteArrayView lineEnd) {
     if (m_plan.lineEnd.isEmpty())
         m_plan.lineEnd = lineEnd.toByteArray();
+    // Nearly every line: a key of "text", which starts with a digit, so it
+    // is neither a header nor blank nor marked.
+    if (m_in == In::Text && !line.isEmpty() && line.front() >= '0' && line.front() <= '9')
+        return takeKey(line, lineEnd);
     // Decoding drops a byte-order mark at the start of a line in some files
     // and not in others, and a header may follow one.
     if (startsWithByteOrderMark(trimBlanks(line)))
@@ -124,14 +163,47 @@ bool DirectSavePlanner::take(QByteArrayView line, QByteArrayView lineEnd) {
             return false;
         const bool repeat = m_names.contains(*folded);
         m_repeatSeen = m_repeatSeen || repeat;
-        m_kept = repeat || (*folded != kCountSection && *folded != kTextSection);
+        m_in = In::Kept;
+        if (!repeat && *folded == kCountSection)
+            m_in = In::Count;
+        else if (!repeat && *folded == kTextSection)
+            m_in = In::Text;
         m_names.insert(*std::move(folded));
+        if (m_in != In::Kept)
+            return true;
     }
-    if (m_kept) {
+    switch (m_in) {
+    case In::Kept: {
         QByteArray &side = m_repeatSeen ? m_plan.after : m_plan.before;
         side += line;
         side += lineEnd;
+        return true;
     }
+    case In::Count:
+        return true;
+    case In::Text:
+        return takeKey(line, lineEnd);
+    }
+    return true;
+}
+
+// A line of the first "text" section. As writeSnippets() has it: the first
+// key of a taken position goes, and so do blank lines and comments, which
+// are no keys; every other key stays.
+bool DirectSavePlanner::takeKey(QByteArrayView line, QByteArrayView lineEnd) {
+    if (const std::optional<qsizetype> position = positionOf(line, m_taken)) {
+        if (m_read.empty())
+            m_read.resize(size_t(m_taken));
+        if (!m_read[size_t(*position)]) {
+            m_read[size_t(*position)] = true;
+            return true;
+        }
+    } else if (const QByteArrayView content = trimBlanks(line);
+               content.isEmpty() || content.front() == kComment) {
+        return true;
+    }
+    m_plan.unreadKeys += line;
+    m_plan.unreadKeys += lineEnd;
     return true;
 }
 
@@ -142,7 +214,7 @@ std::optional<DirectSave> DirectSavePlanner::finish() {
     if (m_plan.lineEnd.isEmpty())
         m_plan.lineEnd = kLf.toByteArray();
     // Written back as IniFile writes it: decoded, then encoded as UTF-8.
-    if (!decodeUtf8(m_plan.before) || !decodeUtf8(m_plan.after))
+    if (!decodeUtf8(m_plan.before) || !decodeUtf8(m_plan.unreadKeys) || !decodeUtf8(m_plan.after))
         return std::nullopt;
     return std::move(m_plan);
 }
@@ -167,13 +239,15 @@ void writeSaveDirect(const DirectSave &plan, const SnippetList &snippets, const 
     };
     keep(plan.before);
     endline();
-    addList(pieces, snippets, plan.lineEnd);
+    addList(pieces, snippets, plan.lineEnd, !plan.unreadKeys.isEmpty());
+    keep(plan.unreadKeys);
     keep(plan.after);
     pieces.flush();
 }
 
-std::optional<QByteArray> savedBytesDirect(QByteArrayView file, const SnippetList &snippets) {
-    DirectSavePlanner planner;
+std::optional<QByteArray> savedBytesDirect(QByteArrayView file, const SnippetList &snippets,
+                                           qsizetype taken) {
+    DirectSavePlanner planner(taken);
     planner.feed(file);
     const std::optional<DirectSave> plan = planner.finish();
     if (!plan)

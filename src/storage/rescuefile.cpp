@@ -3,6 +3,7 @@
 #include "common/apperror.h"
 #include "storage/filebytes.h"
 #include "storage/listfile.h"
+#include "storage/savegate.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -85,7 +86,7 @@ QString writeRescueFile(const SnippetList &snippets, const QString &listFile,
     const QString path = claimName(folder, when);
     try {
         // Over the empty file just made, which keeps its private mode.
-        writeFileBytes(path, savedBytes(rest, snippets));
+        writeFileBytes(path, savedBytes(rest, snippets, listFilePositions()));
     } catch (...) {
         // An empty file would be named at the next start as a rescued list.
         QFile::remove(path);

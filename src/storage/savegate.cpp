@@ -9,7 +9,16 @@
 namespace {
 // False from a load that could not read the list file until one that could.
 bool g_lastLoadRead = true;
+qsizetype g_positions = 0;
 } // namespace
+
+qsizetype listFilePositions() {
+    return g_positions;
+}
+
+void noteListFilePositions(qsizetype taken) {
+    g_positions = taken;
+}
 
 void noteListFileLoad(bool read) {
     g_lastLoadRead = read;

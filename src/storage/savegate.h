@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
-// A save replaces the whole list file. After a load that could not read the
-// file, the file holds a list the user has never seen, and a save would put
-// the list on screen in its place: until a load succeeds, no save may
-// replace that file.
+// What a save may replace. A save replaces the whole list file. After a load
+// that could not read the file, the file holds a list the user has never
+// seen, and a save would put the list on screen in its place: until a load
+// succeeds, no save may replace that file. And of the keys under "text", a
+// save replaces only those the list on screen stands for.
 
 // Tells the gate how the last load ended.
 void noteListFileLoad(bool read);
@@ -13,3 +15,9 @@ void noteListFileLoad(bool read);
 // Throws AppError "Unable to write to <file>: ..." while the last load could
 // not read the file and a file still stands at that path.
 void checkListFileSave(const QString &fileName);
+
+// How many positions under "text", from 0, the list on screen stands for:
+// those the last load that read the file took (none where there was no file),
+// or those the last save wrote. None before any load.
+qsizetype listFilePositions();
+void noteListFilePositions(qsizetype taken);

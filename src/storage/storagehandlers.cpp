@@ -16,12 +16,13 @@ void TForm1::LoadList1Click(QObject * /*Sender*/) {
     // Read before the list is emptied: a file that cannot be read leaves
     // the list on screen as it was, and no save may replace the file.
     noteListFileLoad(false);
-    const SnippetList snippets = loadListFile(listFilePath());
+    const LoadedList loaded = loadListFile(listFilePath());
     noteListFileLoad(true);
+    noteListFilePositions(loaded.taken);
     clearsnippets();
     const SnippetListBox::Batch batch(listbox);
-    for (qsizetype position = 0; position < snippets.size(); ++position)
-        appendsnippet(snippets.at(position));
+    for (qsizetype position = 0; position < loaded.snippets.size(); ++position)
+        appendsnippet(loaded.snippets.at(position));
 }
 
 void TForm1::SaveList1Click(QObject * /*Sender*/) {

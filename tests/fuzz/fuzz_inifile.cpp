@@ -1,9 +1,10 @@
 // libFuzzer target for the list file reader: any bytes must load without a
 // crash, a hang or unbounded memory, every key within the count must load,
-// and a save of what loaded must read back as the same list. The direct
-// reader and writer must give what the INI layer gives wherever they give
-// anything, and the same text must read alike in UTF-16 and with carriage
-// returns alone for line ends.
+// and a save of what loaded must read back as the same list while keeping
+// every key of "text" the load did not take. The direct reader and writer
+// must give what the INI layer gives wherever they give anything, and the
+// same text must read alike in UTF-16 and with carriage returns alone for
+// line ends.
 
 #include "common/apperror.h"
 #include "storage/inifile.h"
@@ -19,6 +20,7 @@
 
 namespace {
 constexpr int kLongestChunk = 7;
+constexpr int kTakenPicks = 5;
 const QString kCount = QStringLiteral("numlines");
 const QString kText = QStringLiteral("text");
 
@@ -68,8 +70,27 @@ void checkLoad(const IniFile &ini, const std::optional<SnippetList> &snippets) {
           snippets->size() - keyed.size() <= kMostEmptySnippets);
 }
 
+// A save keeps, after the new list's keys, every key of "text" but the
+// first of each taken position.
+void checkSave(const IniFile &before, const QByteArray &saved, const SnippetList &snippets,
+               qsizetype taken) {
+    QStringList expected;
+    for (qsizetype position = 0; position < snippets.size(); ++position)
+        expected.append(QString::number(position));
+    QSet<QString> read;
+    for (const QString &key : before.ReadSection(kText)) {
+        const std::optional<qint32> position = positionOf(key);
+        if (position && *position < taken && !read.contains(key))
+            read.insert(key);
+        else
+            expected.append(key);
+    }
+    check(IniFile(QString(), saved).ReadSection(kText) == expected);
+}
+
 // Wherever the direct reader and writer answer, they answer as the INI layer.
-void checkDirect(QByteArrayView file, const IniFile &ini, const SnippetList &saved) {
+void checkDirect(QByteArrayView file, const IniFile &ini, const SnippetList &saved,
+                 qsizetype taken) {
     const std::optional<SnippetList> direct = readSnippetsDirect(file);
     if (direct)
         check(direct == readSnippets(ini));
@@ -81,15 +102,15 @@ void checkDirect(QByteArrayView file, const IniFile &ini, const SnippetList &sav
     for (qsizetype at = 0; at < file.size() && fed; at += chunk)
         fed = chunked.feed(file.sliced(at, std::min(chunk, file.size() - at)));
     check((fed ? chunked.finish() : std::nullopt) == direct);
-    DirectSavePlanner planner;
+    DirectSavePlanner planner(taken);
     for (qsizetype at = 0; at < file.size(); at += chunk)
         planner.feed(file.sliced(at, std::min(chunk, file.size() - at)));
     const std::optional<DirectSave> plan = planner.finish();
-    const std::optional<QByteArray> bytes = savedBytesDirect(file, saved);
+    const std::optional<QByteArray> bytes = savedBytesDirect(file, saved, taken);
     check(plan.has_value() == bytes.has_value());
     if (bytes) {
         IniFile written = ini;
-        writeSnippets(written, saved);
+        writeSnippets(written, saved, taken);
         check(*bytes == written.content());
         QByteArray fromPlan;
         writeSaveDirect(*plan, saved, [&fromPlan](QByteArrayView piece) { fromPlan += piece; });
@@ -110,14 +131,14 @@ QString textOf(const QByteArray &file) {
 // The same text in UTF-16 reads as the same list, and a save over it writes
 // the same text back in UTF-16.
 void checkUtf16(const QString &text, ProfileEncoding encoding, const IniFile &ini,
-                const SnippetList &saved) {
+                const SnippetList &saved, qsizetype taken) {
     const QByteArray file = encodeProfileText(text, encoding);
     IniFile wide(QString(), file);
     check(readSnippets(wide) == readSnippets(ini));
-    check(!readSnippetsDirect(file) && !savedBytesDirect(file, saved));
+    check(!readSnippetsDirect(file) && !savedBytesDirect(file, saved, taken));
     IniFile narrow = ini;
-    writeSnippets(narrow, saved);
-    writeSnippets(wide, saved);
+    writeSnippets(narrow, saved, taken);
+    writeSnippets(wide, saved, taken);
     check(wide.content() == encodeProfileText(textOf(narrow.content()), encoding));
 }
 } // namespace
@@ -127,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::optional<QString> text = decodeProfileText(bytes);
     if (!text) {
         // UTF-16 cut off inside a character: no way reads it, nor saves over it.
-        check(!readSnippetsDirect(bytes) && !savedBytesDirect(bytes, {}));
+        check(!readSnippetsDirect(bytes) && !savedBytesDirect(bytes, {}, 0));
         try {
             IniFile unread(QString(), bytes);
             check(false);
@@ -142,28 +163,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // ones, of keys far apart, are the benchmarks' to time.
     if (loaded && loaded->size() > kCountTakenAtItsWord + 1)
         return 0;
+    // What a save over the file is told the list stands for: what it
+    // loaded as, or what the input picks.
+    const qsizetype taken = size % 2 == 0 && loaded
+                                ? loaded->size()
+                                : (size == 0 ? 0 : static_cast<uchar>(bytes.front()) % kTakenPicks);
 
     // The input itself, as one snippet that no line break can split.
     SnippetList snippets = loaded.value_or(SnippetList());
     QString awkward = *text;
     awkward.replace(u'\r', u' ').replace(u'\n', u' ');
     snippets.append(awkward);
-    checkDirect(bytes, ini, snippets);
+    checkDirect(bytes, ini, snippets, taken);
     const QByteArray common = asCommonFile(bytes);
-    checkDirect(common, IniFile(QString(), common), snippets);
+    checkDirect(common, IniFile(QString(), common), snippets, taken);
     if (profileEncoding(bytes) == ProfileEncoding::EightBit && !bytes.contains('\r')) {
         QByteArray returns = bytes.toByteArray();
         returns.replace('\n', '\r');
         const IniFile alike(QString(), returns);
         check(readSnippets(alike) == loaded);
-        checkDirect(returns, alike, snippets);
+        checkDirect(returns, alike, snippets, taken);
     }
     checkUtf16(*text,
                size % 3 == 0 ? ProfileEncoding::Utf16LittleEndian : ProfileEncoding::Utf16BigEndian,
-               ini, snippets);
+               ini, snippets, taken);
 
-    writeSnippets(ini, snippets);
+    const IniFile before = ini;
+    writeSnippets(ini, snippets, taken);
     const QByteArray saved = ini.content();
+    checkSave(before, saved, snippets, taken);
 
     const IniFile reread(QString(), saved);
     check(readSnippets(reread) == snippets);

@@ -9,10 +9,15 @@ int main(int argc, char **argv) {
     if (argc != 2)
         return 2;
     const int count = QByteArray(argv[1]).toInt();
-    const QStringList lists[] = {QStringList(count, QStringLiteral("old snippet, long enough")),
+    const SnippetList lists[] = {QStringList(count, QStringLiteral("old snippet, long enough")),
                                  QStringList(count + 1, QStringLiteral("new snippet"))};
+    // As the program does: each save replaces what the load, then the save
+    // before it, stood for.
+    qsizetype taken = loadListFile(listFilePath()).taken;
     for (unsigned turn = 0;; ++turn) {
-        saveListFile(listFilePath(), lists[turn % 2]);
+        const SnippetList &list = lists[turn % 2];
+        saveListFile(listFilePath(), list, taken);
+        taken = list.size();
         std::puts("saved");
         std::fflush(stdout);
     }

@@ -31,7 +31,7 @@ private Q_SLOTS:
         const QStringList newList(kSnippets + 1, QStringLiteral("new snippet"));
         {
             IniFile ini(listFilePath());
-            writeSnippets(ini, oldList);
+            writeSnippets(ini, oldList, 0);
             ini.commit();
         }
 

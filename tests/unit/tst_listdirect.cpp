@@ -32,9 +32,9 @@ std::optional<QStringList> fullRead(QByteArrayView file) {
     return snippets->toStringList();
 }
 
-QByteArray fullSave(QByteArrayView file, const QStringList &snippets) {
+QByteArray fullSave(QByteArrayView file, const QStringList &snippets, qsizetype taken) {
     IniFile ini(QString(), file);
-    writeSnippets(ini, snippets);
+    writeSnippets(ini, snippets, taken);
     return ini.content();
 }
 
@@ -183,7 +183,7 @@ private Q_SLOTS:
         if (!decodeProfileText(file)) {
             // Cut off inside a character: no way reads it, nor saves over it.
             QVERIFY(!readSnippetsDirect(file));
-            QVERIFY(!savedBytesDirect(file, {}));
+            QVERIFY(!savedBytesDirect(file, {}, 0));
             QVERIFY_THROWS_EXCEPTION(AppError, IniFile(QString(), file));
             return;
         }
@@ -204,25 +204,31 @@ private Q_SLOTS:
             QCOMPARE(fed ? chunked.finish() : std::nullopt, direct);
         }
 
+        // Saves over the list the file loads as, as the program saves, and
+        // over none or some of it.
+        const std::optional<QStringList> read = fullRead(file);
+        const qsizetype loaded = read ? read->size() : 0;
         for (const QStringList &snippets : kSaved) {
-            const std::optional<QByteArray> bytes = savedBytesDirect(file, snippets);
-            if (bytes)
-                QCOMPARE(*bytes, fullSave(file, snippets));
-            // A save reads the old file in chunks too.
-            DirectSavePlanner chunked;
-            for (qsizetype at = 0; at < file.size(); ++at)
-                chunked.feed(QByteArrayView(file).sliced(at, 1));
-            const std::optional<DirectSave> plan = chunked.finish();
-            QCOMPARE(plan.has_value(), bytes.has_value());
-            if (plan) {
-                QByteArray written;
-                writeSaveDirect(*plan, snippets,
-                                [&written](QByteArrayView piece) { written += piece; });
-                QCOMPARE(written, *bytes);
+            for (const qsizetype taken : {loaded, qsizetype(0), qsizetype(2)}) {
+                const std::optional<QByteArray> bytes = savedBytesDirect(file, snippets, taken);
+                if (bytes)
+                    QCOMPARE(*bytes, fullSave(file, snippets, taken));
+                // A save reads the old file in chunks too.
+                DirectSavePlanner chunked(taken);
+                for (qsizetype at = 0; at < file.size(); ++at)
+                    chunked.feed(QByteArrayView(file).sliced(at, 1));
+                const std::optional<DirectSave> plan = chunked.finish();
+                QCOMPARE(plan.has_value(), bytes.has_value());
+                if (plan) {
+                    QByteArray written;
+                    writeSaveDirect(*plan, snippets,
+                                    [&written](QByteArrayView piece) { written += piece; });
+                    QCOMPARE(written, *bytes);
+                }
+                if (savesDirect && taken == loaded)
+                    QVERIFY2(bytes, "the direct writer left a common file to the INI layer");
+                QCOMPARE(savedBytes(file, snippets, taken), fullSave(file, snippets, taken));
             }
-            if (savesDirect)
-                QVERIFY2(bytes, "the direct writer left a common file to the INI layer");
-            QCOMPARE(savedBytes(file, snippets), fullSave(file, snippets));
         }
     }
 
@@ -253,9 +259,9 @@ private Q_SLOTS:
         for (int i = 0; i < count; ++i)
             snippets.append(QStringLiteral("snippet %1 of a long list").arg(i));
 
-        const std::optional<QByteArray> bytes = savedBytesDirect(file, snippets);
+        const std::optional<QByteArray> bytes = savedBytesDirect(file, snippets, count);
         QVERIFY(bytes);
-        QCOMPARE(*bytes, fullSave(file, snippets));
+        QCOMPARE(*bytes, fullSave(file, snippets, count));
     }
 };
 

@@ -133,6 +133,8 @@ private Q_SLOTS:
         sparse[20] = "twenty";
         QTest::newRow("large count, keys far apart: every key loads")
             << "sparse-large-count.ini" << sparse;
+        QTest::newRow("count with a comment reads as 0")
+            << "count-with-comment.ini" << QStringList{"a"};
         QTest::newRow("UTF-16 little-endian, as Windows writes it")
             << "utf16-le.ini" << QStringList{QStringLiteral("café"), QStringLiteral("日本語 😀")};
         QTest::newRow("UTF-16 big-endian")
@@ -290,6 +292,33 @@ private Q_SLOTS:
             << QByteArray("[other]\nname=Andr\xc3\xa9\nold=Andr\xe9\n") << QStringList{"é"}
             << QByteArray("[other]\nname=Andr\xc3\xa9\nold=Andr\xc3\xa9\n[numlines]\nvalue=0\n"
                           "[text]\n0=\xc3\xa9\n");
+        // Keys under "text" that no load has shown stay, byte for byte,
+        // after ours: past a count that reads as 0 or too small, names that
+        // are no position, and repeats of a name.
+        const QByteArray fourKeys("[text]\n0=a\n1=b\n2=c\n3=d\n");
+        QTest::newRow("count with a comment: the keys it hid stay")
+            << fixture("count-with-comment.ini") << QStringList{"a", "x"}
+            << QByteArray("[numlines]\nvalue=1\n[text]\n0=a\n1=x\n1=b\n2=c\n3=d\n");
+        QTest::newRow("count with a point, list emptied: the keys stay under a text header")
+            << "[numlines]\nvalue=3.\n" + fourKeys << QStringList{}
+            << QByteArray("[numlines]\nvalue=-1\n[text]\n1=b\n2=c\n3=d\n");
+        QTest::newRow("count with an exponent")
+            << "[numlines]\nvalue=1e3\n" + fourKeys << QStringList{"z"}
+            << QByteArray("[numlines]\nvalue=0\n[text]\n0=z\n1=b\n2=c\n3=d\n");
+        QTest::newRow("negative count: no key was loaded")
+            << "[numlines]\nvalue=-5\n" + fourKeys << QStringList{"new"}
+            << QByteArray("[numlines]\nvalue=0\n[text]\n0=new\n0=a\n1=b\n2=c\n3=d\n");
+        QTest::newRow("count below the last key")
+            << fixture("keys-beyond-count.ini") << QStringList{"x", "y", "z"}
+            << QByteArray("[numlines]\nvalue=2\n[text]\n0=x\n1=y\n2=z\n2=beyond the count\n"
+                          "3=beyond too\n");
+        QTest::newRow("names that are no position, and repeats")
+            << QByteArray(
+                   "[numlines]\r\nvalue=1\r\n[text]\r\n0=a\r\nname = kept\r\n1=b\r\n"
+                   "0=repeat\r\n01=zero one\r\n-1=minus\r\n; a comment\r\n\r\n[other]\r\nk=v")
+            << QStringList{"p"}
+            << QByteArray("[other]\r\nk=v\r\n[numlines]\r\nvalue=0\r\n[text]\r\n0=p\r\n"
+                          "name = kept\r\n0=repeat\r\n01=zero one\r\n-1=minus\r\n");
         // Files in other encodings and with other line ends are written back
         // as they came.
         QTest::newRow("UTF-16 little-endian comes back in UTF-16")
@@ -327,6 +356,46 @@ private Q_SLOTS:
         // The next load reads what was saved.
         load();
         QCOMPARE(f.lines(), snippets);
+    }
+
+    // A save replaces only the keys the list on screen stands for: those its
+    // load took, then those the last save wrote. Keys the file gained since,
+    // and every key of a file that was not there at the load, stay.
+    void keysTheLoadDidNotTakeStay_data() {
+        QTest::addColumn<QByteArray>("atLoad"); // null: no file
+        QTest::addColumn<QByteArray>("atSave");
+        QTest::addColumn<QStringList>("snippets");
+        QTest::addColumn<QByteArray>("after");
+
+        const QByteArray two("[numlines]\nvalue=1\n[text]\n0=a\n1=b\n");
+        QTest::newRow("keys added since the load")
+            << two << QByteArray("[numlines]\nvalue=3\n[text]\n0=a\n1=b\n2=c\n3=d\n")
+            << QStringList{"a", "b"}
+            << QByteArray("[numlines]\nvalue=1\n[text]\n0=a\n1=b\n2=c\n3=d\n");
+        QTest::newRow("no file at the load")
+            << QByteArray() << two << QStringList{"x"}
+            << QByteArray("[numlines]\nvalue=0\n[text]\n0=x\n0=a\n1=b\n");
+        QTest::newRow("a longer list than the load's") << two << two << QStringList{"a", "b", "c"}
+                                                       << QByteArray("[numlines]\nvalue=2\n[text]\n"
+                                                                     "0=a\n1=b\n2=c\n");
+    }
+    void keysTheLoadDidNotTakeStay() {
+        QFETCH(QByteArray, atLoad);
+        QFETCH(QByteArray, atSave);
+        QFETCH(QStringList, snippets);
+        QFETCH(QByteArray, after);
+        if (!atLoad.isNull())
+            FormFixture::writeListFile(atLoad);
+        f.openAsIs();
+        fill(snippets);
+        FormFixture::writeListFile(atSave);
+
+        save();
+        QCOMPARE(FormFixture::readListFile(), after);
+        // The list now stands for what the save wrote: saving again changes
+        // nothing.
+        save();
+        QCOMPARE(FormFixture::readListFile(), after);
     }
 
     void roundTrip_data() {

@@ -88,7 +88,7 @@ private Q_SLOTS:
         const QString first = writeRescueFile(kList, listFile, kWhen);
         QCOMPARE(first, folder + QStringLiteral("/Quillnest-rescued-2026-12-16-185307.ini"));
         QCOMPARE(bytesOf(first), kListBytes);
-        QCOMPARE(loadListFile(first).toStringList(), kList);
+        QCOMPARE(loadListFile(first).snippets.toStringList(), kList);
         QCOMPARE(modeOf(folder), mode_t(0700));
         QCOMPARE(modeOf(QFileInfo(folder).path()), mode_t(0700));
         QCOMPARE(modeOf(first), mode_t(0600));
@@ -97,7 +97,7 @@ private Q_SLOTS:
             writeRescueFile(QStringList{QStringLiteral("later")}, listFile, kWhen);
         QCOMPARE(second, folder + QStringLiteral("/Quillnest-rescued-2026-12-16-185307-2.ini"));
         QCOMPARE(bytesOf(first), kListBytes);
-        QCOMPARE(loadListFile(second).toStringList(), QStringList{QStringLiteral("later")});
+        QCOMPARE(loadListFile(second).snippets.toStringList(), QStringList{QStringLiteral("later")});
     }
 
     // What a save over the list file would have written: the rest of that

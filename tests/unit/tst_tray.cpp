@@ -486,7 +486,7 @@ private Q_SLOTS:
         const QStringList files = rescueFiles();
         QCOMPARE(files.size(), rescued ? 1 : 0);
         if (rescued)
-            QCOMPARE(loadListFile(files.at(0)).toStringList(), added);
+            QCOMPARE(loadListFile(files.at(0)).snippets.toStringList(), added);
         if (unreadableAtStart)
             QVERIFY(QFileInfo(listFilePath()).isDir());
     }
