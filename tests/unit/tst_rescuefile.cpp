@@ -7,6 +7,7 @@
 #include "common/apperror.h"
 #include "storage/listfile.h"
 #include "storage/rescuefile.h"
+#include "storage/savegate.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,16 +105,22 @@ private Q_SLOTS:
     // file stays around the list, so that the rescue can take its place.
     void keepsTheRestOfTheListFile_data() {
         QTest::addColumn<QByteArray>("standing"); // at the list file; null: a folder
+        QTest::addColumn<int>("loaded");          // keys the list on screen stands for
         QTest::addColumn<QByteArray>("rescue");
-        QTest::newRow("none") << QByteArray("") << kListBytes;
+        QTest::newRow("none") << QByteArray("") << 0 << kListBytes;
         QTest::newRow("other sections")
-            << QByteArray("; mine\n[numlines]\nvalue=0\n[text]\n0=old\n[window]\nleft=10\n")
+            << QByteArray("; mine\n[numlines]\nvalue=0\n[text]\n0=old\n[window]\nleft=10\n") << 1
             << "; mine\n[window]\nleft=10\n" + kListBytes;
-        QTest::newRow("unreadable") << QByteArray() << kListBytes;
+        QTest::newRow("a key the list never showed")
+            << QByteArray("[numlines]\nvalue=0\n[text]\n0=old\n5=unseen\n") << 1
+            << kListBytes + "5=unseen\n";
+        QTest::newRow("unreadable") << QByteArray() << 0 << kListBytes;
     }
     void keepsTheRestOfTheListFile() {
         QFETCH(QByteArray, standing);
+        QFETCH(int, loaded);
         QFETCH(QByteArray, rescue);
+        noteListFilePositions(loaded);
         if (standing.isNull()) {
             QVERIFY(QDir().mkpath(listFile));
         } else if (!standing.isEmpty()) {
