@@ -1,6 +1,7 @@
 // A stand-in for the program's start that the instance lock tests run as
 // separate processes: it takes the lock in the folder and under the key it is
-// given, says on stdout where it stands, and then either answers requests
+// given (asking a holder for as many milliseconds as a third argument says,
+// else as long as the program does), says on stdout where it stands, and then either answers requests
 // until it is killed or asks the holder to come forward and ends. A holder
 // that does not answer ("unsent") leaves it where the program would be:
 // holding the lock it took over, or unguarded.
@@ -13,6 +14,7 @@
 #include <QTextStream>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 constexpr std::chrono::milliseconds kPatience{3000};
@@ -25,12 +27,14 @@ void say(const char *line) {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
         return 2;
+    const std::chrono::milliseconds patience =
+        argc == 4 ? std::chrono::milliseconds(std::atoi(argv[3])) : kPatience;
     InstanceLock lock(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
     if (lock.standing() == InstanceLock::Standing::Another) {
         say("another");
-        if (lock.askOrTakeOver(InstanceRequest::ComeForward, kPatience)) {
+        if (lock.askOrTakeOver(InstanceRequest::ComeForward, patience)) {
             say("sent");
             return 0;
         }

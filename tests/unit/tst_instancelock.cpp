@@ -27,15 +27,21 @@ constexpr int kFlood = 4 * kFloodFiles;
 constexpr int kFloodConnectMs = 100;
 constexpr time_t kLongAgoSeconds = 30 * 24 * 3600;
 const QString kKey = QStringLiteral("quillnest-_0-0123456789abcdef");
+// How long a probe asks a holder that will never answer: the program's own
+// patience is for a holder that may be slow, which none of these is.
+constexpr int kShortPatienceMs = 300;
 
 // One run of the probe: a separate process that takes the lock the way the
 // program does.
 struct Probe {
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
 
-    void start(const QString &folder, const QString &key = kKey) {
+    void start(const QString &folder, const QString &key = kKey, int patienceMs = 0) {
         process->setProgram(QStringLiteral(INSTANCE_PROBE));
-        process->setArguments({folder, key});
+        QStringList arguments{folder, key};
+        if (patienceMs > 0)
+            arguments << QString::number(patienceMs);
+        process->setArguments(arguments);
         process->start();
     }
     // Waits for the next line the probe says.
@@ -190,7 +196,7 @@ private Q_SLOTS:
         QCOMPARE(holder.standing(), InstanceLock::Standing::Only);
         QLocalServer::removeServer(holder.socketPath());
         Probe second;
-        second.start(path());
+        second.start(path(), kKey, kShortPatienceMs);
         QCOMPARE(second.line(), QByteArray("another"));
         QCOMPARE(second.line(), QByteArray("unsent"));
         QCOMPARE(second.line(), QByteArray("unguarded"));
@@ -221,7 +227,7 @@ private Q_SLOTS:
         lockFile.close();
 
         Probe next;
-        next.start(path());
+        next.start(path(), kKey, kShortPatienceMs);
         QCOMPARE(next.line(), QByteArray("another"));
         QCOMPARE(next.line(kEndMs), QByteArray("unsent"));
         QCOMPARE(next.line(), QByteArray("only"));
