@@ -19,7 +19,7 @@
 
 namespace {
 [[noreturn]] void fail(const QString &fileName, const QString &why) {
-    throw AppError(QStringLiteral("Unable to read %1: %2").arg(fileName, why));
+    throw AppError(QCoreApplication::translate("IniFile", "Unable to read %1: %2").arg(fileName, why));
 }
 
 [[noreturn]] void failWithErrno(const QString &fileName, int error) {

@@ -1,9 +1,9 @@
 #include "storage/inifile.h"
 
 #include "common/apperror.h"
-#include "storage/filebytes.h"
 #include "storage/profiletext.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <algorithm>
 #include <optional>
@@ -52,15 +52,13 @@ void addKey(QHash<QString, qsizetype> &index, const QString &name, qsizetype pos
 }
 } // namespace
 
-IniFile::IniFile(QString fileName)
-    : IniFile(fileName, readFileBytes(fileName)) {}
-
 IniFile::IniFile(QString fileName, QByteArrayView content)
     : m_fileName(std::move(fileName))
     , m_encoding(profileEncoding(content)) {
     const std::optional<QString> text = decodeProfileText(content);
     if (!text) {
-        throw AppError(QStringLiteral("Unable to read %1: it is UTF-16 with an odd number of bytes")
+        throw AppError(QCoreApplication::translate(
+                           "IniFile", "Unable to read %1: it is UTF-16 with an odd number of bytes")
                            .arg(m_fileName));
     }
     parse(*text);
@@ -312,6 +310,3 @@ QByteArray IniFile::content() const {
     return encodeProfileText(out, m_encoding);
 }
 
-void IniFile::commit() const {
-    writeFileBytes(m_fileName, content());
-}

@@ -9,10 +9,10 @@
 #include <QStringList>
 #include <functional>
 
-// An INI file read and changed the way the Windows profile functions do it,
-// but written back in one piece: nothing reaches the disk before commit(),
-// which replaces the whole file at once. Lines and sections it does not
-// change are written back as they were, in the file's own encoding.
+// An INI file's text, read and changed the way the Windows profile functions
+// do it, and given back in one piece by content() for a save to write at
+// once. Lines and sections it does not change come back as they were, in
+// the file's own encoding.
 class IniFile {
 public:
     enum class LineEnd : quint8 { None, Lf, CrLf, Cr }; // None: a last line without one
@@ -26,11 +26,8 @@ public:
     // reads see.
     using KeyFilter = std::function<bool(const QString &key, bool first)>;
 
-    // Reads the file when there is one; a missing file is an empty one. A
-    // file that is there but cannot be read, or is UTF-16 cut off inside a
-    // character, throws AppError naming it.
-    explicit IniFile(QString fileName);
-    // The same, with the file's bytes given.
+    // The file of that name, from its bytes. UTF-16 cut off inside a
+    // character throws AppError naming the file.
     IniFile(QString fileName, QByteArrayView content);
 
     qsizetype lineCount() const;
@@ -62,8 +59,6 @@ public:
     // The whole file as it would be written: UTF-8 without a byte-order mark,
     // or UTF-16 in the byte order it came in, after its byte-order mark.
     QByteArray content() const;
-    // Writes content() to the file as writeFileBytes() does, crash-safe.
-    void commit() const;
 
 private:
     struct Section {

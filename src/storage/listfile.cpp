@@ -7,6 +7,7 @@
 #include "storage/listreader.h"
 #include "storage/listwriter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -51,8 +52,9 @@ KeyedPositions keyedPositions(const IniFile &ini, qint32 bound) {
 }
 
 QString unreadable(const QString &fileName) {
-    return QStringLiteral("Unable to read %1: its keys under [text] would leave more than %2 "
-                          "empty snippets between them")
+    return QCoreApplication::translate("IniFile",
+                                       "Unable to read %1: its keys under [text] would leave more "
+                                       "than %2 empty snippets between them")
         .arg(fileName)
         .arg(kMostEmptySnippets);
 }

@@ -2,6 +2,7 @@
 
 #include "common/apperror.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <cerrno>
 #include <sys/stat.h>
@@ -34,7 +35,9 @@ void checkListFileSave(const QString &fileName) {
         (errno == ENOENT || errno == ENOTDIR))
         return;
     throw AppError(
-        QStringLiteral("Unable to write to %1: it could not be read, and a save would replace "
-                       "the list it holds. Load the list once the file can be read")
+        QCoreApplication::translate("IniFile",
+                                    "Unable to write to %1: it could not be read, and a save "
+                                    "would replace the list it holds. Load the list once the "
+                                    "file can be read")
             .arg(fileName));
 }

@@ -1,7 +1,6 @@
 // A program killed at any moment of a save leaves the old list file or the
 // new one, never a mix of the two nor a cut-off file.
 
-#include "storage/inifile.h"
 #include "storage/listfile.h"
 
 #include <QDeadlineTimer>
@@ -29,11 +28,7 @@ private Q_SLOTS:
         QVERIFY(qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit()));
         const QStringList oldList(kSnippets, QStringLiteral("old snippet, long enough"));
         const QStringList newList(kSnippets + 1, QStringLiteral("new snippet"));
-        {
-            IniFile ini(listFilePath());
-            writeSnippets(ini, oldList, 0);
-            ini.commit();
-        }
+        saveListFile(listFilePath(), oldList, 0);
 
         const quint32 seed = QRandomGenerator::global()->generate();
         QRandomGenerator random(seed);
@@ -47,8 +42,7 @@ private Q_SLOTS:
             saver.kill();
             QVERIFY(saver.waitForFinished());
 
-            const QStringList loaded =
-                readSnippets(IniFile(listFilePath())).value_or(SnippetList()).toStringList();
+            const QStringList loaded = loadListFile(listFilePath()).snippets.toStringList();
             QVERIFY2(loaded == oldList || loaded == newList,
                      qPrintable(QStringLiteral("try %1 (seed %2): %3 snippets loaded")
                                     .arg(tries)
