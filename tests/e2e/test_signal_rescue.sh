@@ -22,15 +22,19 @@ add_snippet() {
     e2e_find_list_line "$win" "$1"
 }
 
-# Sends SIGTERM and expects the end, with exit code 1 and the one line on
+# Sends SIGTERM and expects the end, with exit code 1 and one line on
 # stderr naming a new rescue file in FOLDER that holds LIST; the folder then
 # holds COUNT rescue files. Prints the rescue file's path.
 expect_rescued() {
     local folder=$1 list=$2 count=$3 rescue line
     kill -TERM "$E2E_APP_PID"
     e2e_expect_eq "exit code after SIGTERM" 1 "$(e2e_app_status "SIGTERM, its save failing")"
-    e2e_expect_eq "lines on stderr" 1 "$(grep -c . "$E2E_APP_STDERR")"
-    line=$(cat "$E2E_APP_STDERR")
+    # Beside it, only the writer's own line on why the save failed.
+    e2e_expect_eq "lines on stderr naming a rescue file" 1 \
+        "$(grep -c '; the list was kept in ' "$E2E_APP_STDERR")"
+    e2e_expect_eq "other lines on stderr" "" \
+        "$(grep -v -e '; the list was kept in ' -e '^quillnest: Unable to write to ' "$E2E_APP_STDERR")"
+    line=$(grep '; the list was kept in ' "$E2E_APP_STDERR")
     rescue=${line##*; the list was kept in }
     [ "$rescue" != "$line" ] || e2e_fail "stderr names no rescue file: $line"
     [[ $rescue == "$folder"/Quillnest-rescued-*.ini ]] || e2e_fail "rescue file outside $folder: $rescue"
