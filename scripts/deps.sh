@@ -33,6 +33,9 @@ else
         at-spi2-core python3-pyatspi
         # install checks
         desktop-file-utils appstream binutils man-db groff-base
+        # the Debian package: its build and lintian; xdg-utils, which it
+        # recommends, so that installing it in the test brings in nothing else
+        build-essential debhelper lintian xdg-utils
         # fuzz target of the list file reader: clang with libFuzzer
         clang libclang-rt-14-dev
         # the system calls of a save (the folder synced after the rename)
