@@ -14,8 +14,4 @@ xdotool windowactivate --sync "$win"
 xdotool type --delay 5 "from the package"
 xdotool key Return
 e2e_main_menu "$win" Down Down Down Return # File > Save and Exit
-status=0
-wait "$E2E_APP_PID" || status=$?
-e2e_expect_eq "exit code of Save and Exit" 0 "$status"
-e2e_expect_eq "list file after Save and Exit" "$(printf '[numlines]\nvalue=0\n[text]\n0=from the package')" \
-    "$(cat "$listfile")"
+e2e_expect_ended_with_list "Save and Exit" "$(printf '[numlines]\nvalue=0\n[text]\n0=from the package')"
