@@ -50,10 +50,16 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
-// Qt keeps a menu inside the whole screen; the desktop's panels lie there
-// too, and a menu opened at an icon in a panel would cover it. Placed by Qt
-// before it maps, the menu moves into the free area.
-class InsideFreeArea : public QObject {
+// What a menu needs before it maps, on each showing.
+// - Qt keeps a menu inside the whole screen; the desktop's panels lie there
+//   too, and a menu opened at an icon in a panel would cover them. Placed by
+//   Qt before it maps, the menu moves into the free area.
+// - Window managers and compositors know a menu by its window type. Qt marks
+//   a QMenu a popup menu before it has a window to write that on, and only a
+//   change of the mark after that reaches the window: a menu of the menu bar
+//   gets one, a menu opened on its own none. Made again now, once the window
+//   is there, the mark is written.
+class BeforeMapping : public QObject {
     Q_OBJECT
 
 public:
@@ -65,26 +71,6 @@ protected:
             auto *menu = static_cast<QMenu *>(watched);
             if (const QScreen *screen = menu->screen())
                 menu->move(keptInside(menu->geometry(), screen->availableGeometry()).topLeft());
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-// Window managers and compositors know a menu by its window type. Qt marks
-// a QMenu a popup menu before it has a window to write that on, and only a
-// change of the mark after that reaches the window: a menu of the menu bar
-// gets one, a menu opened on its own none. Made again once the window is
-// there and before it maps, the mark is written.
-class TypedAsPopupMenu : public QObject {
-    Q_OBJECT
-
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Show) {
-            auto *menu = static_cast<QMenu *>(watched);
             menu->setAttribute(Qt::WA_X11NetWmWindowTypePopupMenu, false);
             menu->setAttribute(Qt::WA_X11NetWmWindowTypePopupMenu, true);
         }
@@ -115,8 +101,7 @@ void makeTrayMenu(QMenu *menu) {
     if (!menu)
         return;
     installOnce<LeftButtonOnly>(menu);
-    installOnce<InsideFreeArea>(menu);
-    installOnce<TypedAsPopupMenu>(menu);
+    installOnce<BeforeMapping>(menu);
     if (!menu->findChild<ScrollingMenuStyle *>(QString(), Qt::FindDirectChildrenOnly)) {
         // The menu owns its style: the style goes when the menu does.
         auto *style = new ScrollingMenuStyle;

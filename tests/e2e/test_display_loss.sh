@@ -20,15 +20,7 @@ x11)
     loss_message="The X11 connection broke"
     start_display() { e2e_start_display; }
     display_pid() { echo "$E2E_XVFB_PID"; }
-    # Types a snippet into the edit box and sees it in the list.
-    add_snippet() {
-        local win
-        win=$(e2e_window '^Quillnest - Ver 1\.0$')
-        xdotool windowactivate --sync "$win"
-        xdotool type --delay 5 "$1"
-        xdotool key Return
-        e2e_find_list_line "$win" "$1"
-    }
+    add_snippet() { e2e_add_snippet "$1"; }
     ;;
 wayland)
     loss_message="The Wayland connection broke"

@@ -12,16 +12,6 @@ export XDG_STATE_HOME=$E2E_TMP/state
 listfile=$XDG_CONFIG_HOME/Quillnest.ini
 old_list='[numlines]\nvalue=0\n[text]\n0=old snippet\n'
 
-# Adds a snippet to the running program, seen in the list before it returns.
-add_snippet() {
-    local win
-    win=$(e2e_window '^Quillnest - Ver 1\.0$')
-    xdotool windowactivate --sync "$win"
-    xdotool type --delay 5 "$1"
-    xdotool key Return
-    e2e_find_list_line "$win" "$1"
-}
-
 # Sends SIGTERM and expects the end, with exit code 1 and one line on
 # stderr naming a new rescue file in FOLDER that holds LIST; the folder then
 # holds COUNT rescue files. Prints the rescue file's path.
@@ -46,7 +36,7 @@ expect_rescued() {
 # A FIFO in place of the list file.
 printf "$old_list" >"$listfile"
 e2e_start_app_watched
-add_snippet "into a FIFO"
+e2e_add_snippet "into a FIFO"
 rm "$listfile"
 mkfifo "$listfile"
 first=$(expect_rescued "$XDG_STATE_HOME/quillnest" \
@@ -70,7 +60,7 @@ unset DBUS_SESSION_BUS_ADDRESS
 xdotool windowactivate --sync "$box" key Return
 e2e_wait_for "the box to close" sh -c "! xdotool search --onlyvisible --name '^Quillnest\$'"
 # Then a folder in place of the list file.
-add_snippet "into a folder"
+e2e_add_snippet "into a folder"
 rm "$listfile"
 mkdir "$listfile"
 expect_rescued "$XDG_STATE_HOME/quillnest" \
@@ -97,7 +87,7 @@ QUILLNEST=$E2E_TMP/as-nobody
 export HOME=$user/home XDG_CONFIG_HOME=$user/config XDG_RUNTIME_DIR=$user/runtime
 unset XDG_STATE_HOME
 e2e_start_app_watched
-add_snippet "locked out"
+e2e_add_snippet "locked out"
 expect_rescued "$HOME/.local/state/quillnest" \
     '[numlines]\nvalue=1\n[text]\n0=old snippet\n1=locked out\n' 1 >/dev/null
 QUILLNEST=${saved[0]}

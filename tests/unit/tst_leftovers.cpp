@@ -5,10 +5,10 @@
 #include "formfixture.h"
 #include "storage/filebytes.h"
 #include "storage/leftovers.h"
+#include "requiredtool.h"
 #include "testmain.h"
 
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,12 +61,6 @@ QStringList temporariesOf(const QString &path) {
         .entryList({file.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
 }
 
-QString tool(const QString &name) {
-    const QString path = QStandardPaths::findExecutable(name);
-    if (path.isEmpty())
-        qFatal("%s is not installed", qPrintable(name)); // fail, never skip
-    return path;
-}
 } // namespace
 Q_DECLARE_METATYPE(Kind)
 
@@ -207,7 +201,7 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), listDir);
         saver.setProcessEnvironment(env);
-        saver.start(tool(QStringLiteral("strace")),
+        saver.start(requiredTool(QStringLiteral("strace")),
                     {"-f", "-o", "/dev/null", "-e", "trace=rename,renameat,renameat2", "-e",
                      "inject=rename,renameat,renameat2:signal=KILL", "--",
                      QStringLiteral(LISTFILESAVER), "10"});

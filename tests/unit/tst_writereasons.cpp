@@ -2,11 +2,11 @@
 // says why in one line on stderr, for the user or a journal: the program runs
 // in the form probe, a process of its own, under the condition each case needs.
 
+#include "requiredtool.h"
 #include "testmain.h"
 
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,12 +27,6 @@ enum class Where {
     Full,       // a file system with no room left
 };
 
-QString tool(const QString &name) {
-    const QString path = QStandardPaths::findExecutable(name);
-    if (path.isEmpty())
-        qFatal("%s is not installed", qPrintable(name)); // fail, never skip
-    return path;
-}
 } // namespace
 Q_DECLARE_METATYPE(Where)
 
@@ -85,17 +79,17 @@ private Q_SLOTS:
                     : QStringLiteral("mount -t tmpfs none \"$0\" && cp \"$0.list\" "
                                      "\"$0/Quillnest.ini\" && mount -o remount,ro \"$0\" && ");
             QVERIFY(QFile::copy(listFile, config + QStringLiteral(".list")));
-            command << tool(QStringLiteral("unshare")) << QStringLiteral("--mount")
+            command << requiredTool(QStringLiteral("unshare")) << QStringLiteral("--mount")
                     << QStringLiteral("--") << QStringLiteral("sh") << QStringLiteral("-c")
                     << mount + QStringLiteral("exec \"$@\"") << config;
         }
         if (where == Where::NotOurs) {
-            command << tool(QStringLiteral("setpriv")) << QStringLiteral("--reuid=%1").arg(kNobody)
+            command << requiredTool(QStringLiteral("setpriv")) << QStringLiteral("--reuid=%1").arg(kNobody)
                     << QStringLiteral("--regid=%1").arg(kNobody) << QStringLiteral("--clear-groups")
                     << QStringLiteral("--");
         }
         if (fileSizeLimit > 0) {
-            command << tool(QStringLiteral("prlimit"))
+            command << requiredTool(QStringLiteral("prlimit"))
                     << QStringLiteral("--fsize=%1").arg(fileSizeLimit) << QStringLiteral("--");
         }
         command << QStringLiteral(FORM_PROBE) << QStringLiteral("add:") + QString(4000, u'x')

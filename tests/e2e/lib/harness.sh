@@ -301,6 +301,17 @@ e2e_find_list_line() {
     e2e_fail "no line of the list holds '$text'"
 }
 
+# Types a snippet into the edit box of the running program and returns once
+# it is in the list.
+e2e_add_snippet() {
+    local win
+    win=$(e2e_window '^Quillnest - Ver 1\.0$')
+    xdotool windowactivate --sync "$win"
+    xdotool type --delay 5 "$1"
+    xdotool key Return
+    e2e_find_list_line "$win" "$1"
+}
+
 # A negative check's grace: gives a fault (a window that must not appear, a
 # program that must not end, a file that must not change) the time to show
 # before the check looks. Never a wait for what must happen: poll on that.
