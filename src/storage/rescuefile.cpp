@@ -28,8 +28,8 @@ constexpr mode_t kPrivateFile = S_IRUSR | S_IWUSR;
     throw AppError(QCoreApplication::translate("IniFile", "Unable to write to %1").arg(fileName));
 }
 
-// Makes the folder, and any missing one above it, private to the user, as
-// the base directory specification asks.
+// Makes the folder, and any missing one above it, private to the user: the
+// state folder of XDG desktops is the user's alone.
 bool makeFolders(const QString &path) {
     const QString parent = QFileInfo(path).path();
     if (parent != path && !QFileInfo::exists(parent) && !makeFolders(parent))
@@ -59,8 +59,7 @@ QString claimName(const QString &folder, const QDateTime &when) {
 } // namespace
 
 QString rescueFolder() {
-    // A relative path is no base directory: the specification says to
-    // ignore it.
+    // XDG desktops ignore a relative XDG_STATE_HOME, and so does this.
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (state.isEmpty() || QDir::isRelativePath(state))
         state = QDir::homePath() + QStringLiteral("/.local/state");
