@@ -42,10 +42,7 @@ public:
         setGeometry(area);
     }
 
-    void setPicture(const QImage &picture) {
-        m_picture = picture;
-        update();
-    }
+    void setPicture(const QImage &picture) { m_picture = picture; }
 
 protected:
     void paintEvent(QPaintEvent * /*event*/) override { QPainter(this).drawImage(0, 0, m_picture); }
@@ -96,11 +93,12 @@ void explode(QPoint from, const QRect &target) {
     for (const QRect &frame : frames)
         area |= frame;
 
+    // Painted once: the mask shows the outlines one after another.
     Trail trail(area);
+    trail.setPicture(explodeTrail(frames, area));
     QRegion drawn;
-    for (qsizetype shown = 1; shown <= frames.size(); ++shown) {
-        drawn |= outline(frames.at(shown - 1).translated(-area.topLeft()));
-        trail.setPicture(explodeTrail(frames.first(shown), area));
+    for (const QRect &frame : frames) {
+        drawn |= outline(frame.translated(-area.topLeft()));
         trail.setMask(drawn);
         if (!trail.isVisible())
             trail.show();

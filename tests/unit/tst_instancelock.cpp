@@ -75,6 +75,15 @@ class TestInstanceLock : public QObject {
 
     QString path() const { return folder->path(); }
 
+    // A further start asks the holder to come forward, and the holder hears it.
+    void expectAsked(Probe &holder) {
+        Probe second;
+        second.start(path());
+        QCOMPARE(second.line(), QByteArray("another"));
+        QCOMPARE(second.line(), QByteArray("sent"));
+        QCOMPARE(holder.line(), QByteArray("come-forward"));
+    }
+
 private Q_SLOTS:
     void init() { folder = std::make_unique<QTemporaryDir>(); }
     void cleanup() { folder.reset(); }
@@ -141,11 +150,7 @@ private Q_SLOTS:
         next.start(path());
         QCOMPARE(next.line(), QByteArray("only"));
         // Its socket replaced the dead one: requests reach it.
-        Probe second;
-        second.start(path());
-        QCOMPARE(second.line(), QByteArray("another"));
-        QCOMPARE(second.line(), QByteArray("sent"));
-        QCOMPARE(next.line(), QByteArray("come-forward"));
+        expectAsked(next);
     }
 
     // A copy may run for weeks: its lock never goes stale while it lives.
@@ -231,11 +236,7 @@ private Q_SLOTS:
         QCOMPARE(next.line(), QByteArray("another"));
         QCOMPARE(next.line(kEndMs), QByteArray("unsent"));
         QCOMPARE(next.line(), QByteArray("only"));
-        Probe second;
-        second.start(path());
-        QCOMPARE(second.line(), QByteArray("another"));
-        QCOMPARE(second.line(), QByteArray("sent"));
-        QCOMPARE(next.line(), QByteArray("come-forward"));
+        expectAsked(next);
         QCOMPARE(namesake.process->state(), QProcess::Running);
     }
 
