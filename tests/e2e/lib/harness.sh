@@ -58,15 +58,21 @@ e2e_teardown() {
     exit "$status"
 }
 
+# Polls a command until it succeeds or E2E_TIMEOUT seconds pass; fails,
+# without ending the test, when it does not.
+e2e_wait_for_quietly() {
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
 # Polls a command until it succeeds or E2E_TIMEOUT seconds pass.
 e2e_wait_for() {
     local what=$1
     shift
-    local deadline=$((SECONDS + E2E_TIMEOUT))
-    until "$@" >/dev/null 2>&1; do
-        ((SECONDS < deadline)) || e2e_fail "timed out waiting for $what"
-        sleep 0.1
-    done
+    e2e_wait_for_quietly "$@" || e2e_fail "timed out waiting for $what"
 }
 
 # Two servers starting at once can pick the same free display; the loser
