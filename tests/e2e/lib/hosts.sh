@@ -94,6 +94,10 @@ idle-time=0
 background-color=0xff204060
 panel-position=none
 locking=false
+# A closed window fades out for a while: a screenshot then still shows it,
+# and the next window found may be the one that has gone.
+close-animation=none
+startup-animation=none
 EOF
     e2e_spawn weston --config="$E2E_TMP/weston.ini" --backend=x11-backend.so --use-pixman \
         --socket=quillnest-wl --width=$E2E_WL_WIDTH --height=$E2E_WL_HEIGHT \
