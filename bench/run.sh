@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Every benchmark, each row printed with its floor or budget and the ratio:
 # start-up against a Qt window with one line of text (and CopyQ), the list
-# file's load and save against reading and writing the same bytes, and the
-# list and the tray submenu at lengths from 1,000 to 1,000,000 snippets.
+# file's load and save against reading and writing the same bytes, the merge
+# of two machines' lists, and the list and the tray submenu at lengths from
+# 1,000 to 1,000,000 snippets.
 # Not part of the test suite; run it on an idle machine.
 # Usage: bench/run.sh [start-up runs]
 set -euo pipefail
@@ -11,6 +12,9 @@ bench/startup/run.sh "${1:-9}" # builds the program and the benchmarks
 echo
 echo "== the list file against the disk's floor"
 QT_QPA_PLATFORM=offscreen build/bench/bench_listfile 100000 1000000
+echo
+echo "== the merge of two machines' lists"
+build/bench/bench_listmerge 100000 1000000
 echo
 echo "== the list and the tray submenu"
 QT_QPA_PLATFORM=offscreen build/bench/bench_snippets 1000 10000 100000 1000000 2>/dev/null

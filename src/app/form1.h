@@ -21,6 +21,7 @@ class QWidget;
 class AboutBox;
 class InstanceGuard;
 class LazyPage;
+class SnippetList;
 class SnippetListBox;
 class SubmenuEntry;
 class TrayIcon;
@@ -103,6 +104,9 @@ public:
     // Operations the list file fills the list through.
     void appendsnippet(const QString &text);
     void clearsnippets();
+    // The list put in place of the one shown, the selection kept on the same
+    // snippet where it still stands.
+    void showmergedlist(const SnippetList &snippets);
 
     // The application's error box, for the subsystems' own components that
     // run a handler of the window from the event loop: they reach it through

@@ -19,7 +19,8 @@
 
 namespace {
 [[noreturn]] void fail(const QString &fileName, const QString &why) {
-    throw AppError(QCoreApplication::translate("IniFile", "Unable to read %1: %2").arg(fileName, why));
+    throw AppError(
+        QCoreApplication::translate("IniFile", "Unable to read %1: %2").arg(fileName, why));
 }
 
 [[noreturn]] void failWithErrno(const QString &fileName, int error) {
@@ -175,7 +176,8 @@ QByteArray readFileBytes(const QString &fileName) {
     }
 }
 
-void writeFileBytes(const QString &fileName, const std::function<void(const ByteSink &)> &produce) {
+FileStamp writeFileBytes(const QString &fileName,
+                         const std::function<void(const ByteSink &)> &produce) {
     const QString written = throughLinks(fileName);
     prepareFolder(fileName, written);
     QSaveFile file(fileName);
@@ -199,6 +201,11 @@ void writeFileBytes(const QString &fileName, const std::function<void(const Byte
             piece = piece.sliced(put);
         }
     });
+    // Taken before the rename, which keeps it: a stamp taken after could be
+    // that of a file someone else has put in place since.
+    struct stat writtenInfo {};
+    if (::fstat(int(file.handle()), &writtenInfo) != 0)
+        failWrite(fileName, errno);
     if (!file.commit())
         failWrite(fileName, file.errorString());
     // The rename that put the file in place is an entry of the folder: until
@@ -206,10 +213,11 @@ void writeFileBytes(const QString &fileName, const std::function<void(const Byte
     // file at all after a first save.
     if (const int error = syncFolder(QFileInfo(written).absolutePath()))
         failWrite(fileName, error);
+    return stampOf(writtenInfo);
 }
 
-void writeFileBytes(const QString &fileName, const QByteArray &bytes) {
-    writeFileBytes(fileName, [&bytes](const ByteSink &write) { write(bytes); });
+FileStamp writeFileBytes(const QString &fileName, const QByteArray &bytes) {
+    return writeFileBytes(fileName, [&bytes](const ByteSink &write) { write(bytes); });
 }
 
 void replaceFileBytes(const QString &fileName, const QByteArray &bytes) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/filestamp.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -24,15 +26,17 @@ bool readFileChunks(const QString &fileName, const std::function<bool(QByteArray
 // step fails, and says why in one line on stderr: before the rename, the old
 // file then stays as it was; a folder that cannot be synced after it is
 // reported all the same. First removes the temporaries that earlier writes
-// of the file left when they were killed midway (see leftovers.h).
-void writeFileBytes(const QString &fileName, const QByteArray &bytes);
+// of the file left when they were killed midway (see leftovers.h). Gives
+// the stamp of the file written.
+FileStamp writeFileBytes(const QString &fileName, const QByteArray &bytes);
 
 // Takes the bytes to write piece by piece.
 using ByteSink = std::function<void(QByteArrayView)>;
 // The same, with the bytes given to the sink by `produce` in pieces, so that
 // a long file need not be built in memory first. Each piece is written
 // unbuffered: a few large pieces are best.
-void writeFileBytes(const QString &fileName, const std::function<void(const ByteSink &)> &produce);
+FileStamp writeFileBytes(const QString &fileName,
+                         const std::function<void(const ByteSink &)> &produce);
 
 // The same, except that whatever stands at `fileName`, a link included, is
 // replaced by the new file: nothing is ever written through a link.

@@ -141,17 +141,16 @@ LoadedList loadListFile(const QString &fileName) {
     return {*std::move(snippets), taken};
 }
 
-void saveListFile(const QString &fileName, const SnippetList &snippets, qsizetype taken) {
+FileStamp saveListFile(const QString &fileName, const SnippetList &snippets, qsizetype taken) {
     // The old file in chunks, keeping only what stays of it; no file at all
     // is an empty one. Any file of another shape is read anew for the INI layer.
     DirectSavePlanner planner(taken);
     readFileChunks(fileName, [&planner](QByteArrayView chunk) { return planner.feed(chunk); });
     if (const std::optional<DirectSave> plan = planner.finish()) {
-        writeFileBytes(fileName,
-                       [&](const ByteSink &write) { writeSaveDirect(*plan, snippets, write); });
-        return;
+        return writeFileBytes(
+            fileName, [&](const ByteSink &write) { writeSaveDirect(*plan, snippets, write); });
     }
     IniFile ini(fileName, readFileBytes(fileName));
     writeSnippets(ini, snippets, taken);
-    writeFileBytes(fileName, ini.content());
+    return writeFileBytes(fileName, ini.content());
 }

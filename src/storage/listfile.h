@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/snippetlist.h"
+#include "storage/filestamp.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -39,7 +40,8 @@ LoadedList loadListFile(const QString &fileName);
 // for: those the load it came from took, or the last save wrote. The old
 // file is read first: one that cannot be read throws AppError "Unable to
 // read <file>: ...", one that cannot be written "Unable to write to <file>".
-void saveListFile(const QString &fileName, const SnippetList &snippets, qsizetype taken);
+// Gives the stamp of the file written.
+FileStamp saveListFile(const QString &fileName, const SnippetList &snippets, qsizetype taken);
 
 // The snippets of a file's bytes: readSnippets(), straight from the bytes
 // where the file has the common shape.

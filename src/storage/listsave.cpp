@@ -1,13 +1,40 @@
 #include "storage/listsave.h"
 
-#include "storage/listfile.h"
+#include "storage/filestamp.h"
+#include "storage/listmerge.h"
 #include "storage/savegate.h"
 
-void saveList(const SnippetList &snippets) {
+LoadedList loadList() {
+    const QString fileName = listFilePath();
+    noteListFileLoad(false);
+    // Before the read: a file put in place after it is then seen to differ.
+    const std::optional<FileStamp> stamp = fileStamp(fileName);
+    LoadedList loaded = loadListFile(fileName);
+    noteListFileLoad(true);
+    noteListFilePositions(loaded.taken);
+    noteListFileSeen(loaded.snippets, stamp);
+    return loaded;
+}
+
+std::optional<SnippetList> saveList(const SnippetList &snippets) {
     const QString fileName = listFilePath();
     checkListFileSave(fileName);
+    std::optional<SnippetList> merged;
     // Keys under "text" that the list on screen does not stand for stay in
     // the file; from now on, the list stands for what this save writes.
-    saveListFile(fileName, snippets, listFilePositions());
-    noteListFilePositions(snippets.size());
+    qsizetype positions = listFilePositions();
+    // A file gone since is no list emptied elsewhere (a sync tool may be
+    // midway, the user may have moved it away): the list is written as it
+    // stands, as it always was.
+    if (listFileChangedSinceSeen(fileName) && fileStamp(fileName)) {
+        const LoadedList theirs = loadListFile(fileName);
+        if (theirs.snippets != listFileSeen())
+            merged = mergeLists(listFileSeen(), snippets, theirs.snippets);
+        positions = theirs.taken;
+    }
+    const SnippetList &written = merged ? *merged : snippets;
+    const FileStamp stamp = saveListFile(fileName, written, positions);
+    noteListFilePositions(written.size());
+    noteListFileSeen(written, stamp);
+    return merged;
 }

@@ -11,6 +11,9 @@ namespace {
 // False from a load that could not read the list file until one that could.
 bool g_lastLoadRead = true;
 qsizetype g_positions = 0;
+bool g_seenAny = false;
+SnippetList g_seen;
+std::optional<FileStamp> g_seenStamp;
 } // namespace
 
 qsizetype listFilePositions() {
@@ -34,10 +37,23 @@ void checkListFileSave(const QString &fileName) {
     if (::lstat(QFile::encodeName(fileName).constData(), &info) != 0 &&
         (errno == ENOENT || errno == ENOTDIR))
         return;
-    throw AppError(
-        QCoreApplication::translate("IniFile",
-                                    "Unable to write to %1: it could not be read, and a save "
-                                    "would replace the list it holds. Load the list once the "
-                                    "file can be read")
-            .arg(fileName));
+    throw AppError(QCoreApplication::translate(
+                       "IniFile", "Unable to write to %1: it could not be read, and a save "
+                                  "would replace the list it holds. Load the list once the "
+                                  "file can be read")
+                       .arg(fileName));
+}
+
+void noteListFileSeen(const SnippetList &snippets, std::optional<FileStamp> stamp) {
+    g_seenAny = true;
+    g_seen = snippets;
+    g_seenStamp = stamp;
+}
+
+const SnippetList &listFileSeen() {
+    return g_seen;
+}
+
+bool listFileChangedSinceSeen(const QString &fileName) {
+    return g_seenAny && fileStamp(fileName) != g_seenStamp;
 }

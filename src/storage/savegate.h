@@ -1,7 +1,11 @@
 #pragma once
 
+#include "common/snippetlist.h"
+#include "storage/filestamp.h"
+
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 // What a save may replace. A save replaces the whole list file. After a load
 // that could not read the file, the file holds a list the user has never
@@ -21,3 +25,12 @@ void checkListFileSave(const QString &fileName);
 // or those the last save wrote. None before any load.
 qsizetype listFilePositions();
 void noteListFilePositions(qsizetype taken);
+
+// The list as the last load read it from the list file, or the last save
+// wrote it there, and the file's stamp then (none where there was no file):
+// what a merge starts from, and what tells whether someone else (a sync tool
+// bringing another machine's list) has written the file since.
+void noteListFileSeen(const SnippetList &snippets, std::optional<FileStamp> stamp);
+const SnippetList &listFileSeen();
+// False before any load or save has noted what it saw.
+bool listFileChangedSinceSeen(const QString &fileName);

@@ -5,10 +5,12 @@
 set(QUILLNEST_STORAGE_SOURCES)
 foreach(file
         filebytes.cpp filebytes.h
+        filestamp.cpp filestamp.h
         inifile.cpp inifile.h
         leftovers.cpp leftovers.h
         listfile.cpp listfile.h
         listfilenames.h
+        listmerge.cpp listmerge.h
         listreader.cpp listreader.h
         listwriter.cpp listwriter.h
         profilelines.cpp profilelines.h

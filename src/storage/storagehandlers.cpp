@@ -5,9 +5,18 @@
 #include "snippets/snippetlistbox.h"
 #include "storage/filebytes.h"
 #include "storage/listfile.h"
+#include "storage/listmerge.h"
 #include "storage/listsave.h"
-#include "storage/savegate.h"
 #include "tray/minimizeevent.h"
+
+namespace {
+void fill(TForm1 *form, const SnippetList &snippets) {
+    form->clearsnippets();
+    const SnippetListBox::Batch batch(form->listbox);
+    for (qsizetype position = 0; position < snippets.size(); ++position)
+        form->appendsnippet(snippets.at(position));
+}
+} // namespace
 
 void TForm1::LoadList1Click(QObject * /*Sender*/) {
     setMinimizeEvent(this, &TForm1::minimize1);
@@ -15,16 +24,17 @@ void TForm1::LoadList1Click(QObject * /*Sender*/) {
     removeWriteLeftovers(listFilePath());
     // Read before the list is emptied: a file that cannot be read leaves
     // the list on screen as it was, and no save may replace the file.
-    noteListFileLoad(false);
-    const LoadedList loaded = loadListFile(listFilePath());
-    noteListFileLoad(true);
-    noteListFilePositions(loaded.taken);
-    clearsnippets();
-    const SnippetListBox::Batch batch(listbox);
-    for (qsizetype position = 0; position < loaded.snippets.size(); ++position)
-        appendsnippet(loaded.snippets.at(position));
+    fill(this, loadList().snippets);
 }
 
 void TForm1::SaveList1Click(QObject * /*Sender*/) {
-    saveList(listbox->lines());
+    if (const std::optional<SnippetList> merged = saveList(listbox->lines()))
+        showmergedlist(*merged);
+}
+
+void TForm1::showmergedlist(const SnippetList &snippets) {
+    const qsizetype row = sameSnippetRow(listbox->lines(), listbox->selectedRow(), snippets);
+    fill(this, snippets);
+    if (row >= 0)
+        listbox->setCurrentRow(int(row));
 }

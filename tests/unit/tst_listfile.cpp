@@ -359,8 +359,9 @@ private Q_SLOTS:
     }
 
     // A save replaces only the keys the list on screen stands for: those its
-    // load took, then those the last save wrote. Keys the file gained since,
-    // and every key of a file that was not there at the load, stay.
+    // load took, then those the last save wrote. Snippets the file gained
+    // since, and every snippet of a file that was not there at the load, join
+    // the list (the file's first, as another machine wrote it).
     void keysTheLoadDidNotTakeStay_data() {
         QTest::addColumn<QByteArray>("atLoad"); // null: no file
         QTest::addColumn<QByteArray>("atSave");
@@ -371,10 +372,10 @@ private Q_SLOTS:
         QTest::newRow("keys added since the load")
             << two << QByteArray("[numlines]\nvalue=3\n[text]\n0=a\n1=b\n2=c\n3=d\n")
             << QStringList{"a", "b"}
-            << QByteArray("[numlines]\nvalue=1\n[text]\n0=a\n1=b\n2=c\n3=d\n");
+            << QByteArray("[numlines]\nvalue=3\n[text]\n0=a\n1=b\n2=c\n3=d\n");
         QTest::newRow("no file at the load")
             << QByteArray() << two << QStringList{"x"}
-            << QByteArray("[numlines]\nvalue=0\n[text]\n0=x\n0=a\n1=b\n");
+            << QByteArray("[numlines]\nvalue=2\n[text]\n0=a\n1=b\n2=x\n");
         QTest::newRow("a longer list than the load's") << two << two << QStringList{"a", "b", "c"}
                                                        << QByteArray("[numlines]\nvalue=2\n[text]\n"
                                                                      "0=a\n1=b\n2=c\n");
