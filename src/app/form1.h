@@ -21,6 +21,7 @@ class QWidget;
 class AboutBox;
 class InstanceGuard;
 class LazyPage;
+class ListFileWatcher;
 class SnippetList;
 class SnippetListBox;
 class SubmenuEntry;
@@ -77,6 +78,7 @@ public:
     QPushButton *Button1 = nullptr;
     SubmenuEntry *AddtoClipboard1 = nullptr;
     QAction *CloseProgram1 = nullptr;
+    ListFileWatcher *listwatcher = nullptr;
 
     void listboxClick(QObject *Sender);
     void addbuttonClick(QObject *Sender);
@@ -107,6 +109,8 @@ public:
     // The list put in place of the one shown, the selection kept on the same
     // snippet where it still stands.
     void showmergedlist(const SnippetList &snippets);
+    // Someone else may have written the list file: its list is taken in.
+    void listfileChanged();
 
     // The application's error box, for the subsystems' own components that
     // run a handler of the window from the event loop: they reach it through

@@ -11,6 +11,7 @@
 #include "instance/openmenu.h"
 #include "snippets/snippetlistbox.h"
 #include "snippets/submenuentry.h"
+#include "storage/listwatcher.h"
 #include "tray/trayicon.h"
 
 #include <QAbstractButton>
@@ -61,6 +62,9 @@ void TForm1::bindEvents() {
             [this] { Application::guard([this] { comeForward(this, LMDOneInstance1); }); });
     connect(LMDOneInstance1, &InstanceGuard::menuRequested, this,
             [this] { Application::guard([this] { openMenu(this, LMDOneInstance1); }); });
+
+    connect(listwatcher, &ListFileWatcher::mayHaveChanged, this,
+            [this] { Application::guard([this] { listfileChanged(); }); });
 
     // A notification area that goes while the window is hidden would leave the
     // program out of reach: the icon goes too, and the window falls back to

@@ -14,6 +14,8 @@
 #include "snippets/onelinevalidator.h"
 #include "snippets/snippetlistbox.h"
 #include "snippets/submenuentry.h"
+#include "storage/listfile.h"
+#include "storage/listwatcher.h"
 #include "tray/trayicon.h"
 
 #include <QCoreApplication>
@@ -113,6 +115,8 @@ void TForm1::createComponents() {
     createTrayMenu();
     tray->PopupMenu = PopupMenu;
     tray->LeftPopupMenu = PopupMenu;
+
+    listwatcher = new ListFileWatcher(listFilePath(), ListFileWatcher::kSettleMs, this);
 
     aboutbox = new AboutBox(this);
     aboutbox->Appname = QStringLiteral("Quillnest");

@@ -38,3 +38,21 @@ std::optional<SnippetList> saveList(const SnippetList &snippets) {
     noteListFileSeen(written, stamp);
     return merged;
 }
+
+std::optional<SnippetList> takeListFileChange(const SnippetList &shown) {
+    const QString fileName = listFilePath();
+    const std::optional<FileStamp> stamp = fileStamp(fileName);
+    if (!stamp || !listFileChangedSinceSeen(fileName))
+        return std::nullopt;
+    noteListFileLoad(false);
+    const LoadedList theirs = loadListFile(fileName);
+    noteListFileLoad(true);
+    noteListFilePositions(theirs.taken);
+    std::optional<SnippetList> toShow;
+    if (theirs.snippets != listFileSeen()) {
+        toShow = shown == listFileSeen() ? theirs.snippets
+                                         : mergeLists(listFileSeen(), shown, theirs.snippets);
+    }
+    noteListFileSeen(theirs.snippets, stamp);
+    return toShow;
+}

@@ -19,3 +19,12 @@ LoadedList loadList();
 // to write to <file>..." or "Unable to read <file>...", and then the file is
 // as it was.
 std::optional<SnippetList> saveList(const SnippetList &snippets);
+
+// What the window is to show now that someone else may have written the list
+// file since the program last loaded or saved it: the file's list where
+// `shown` holds no change since then (nothing of it is lost), else the merge
+// of both, which the next save writes. None where the file has not changed,
+// or has gone, or holds the list it held. Throws AppError "Unable to read
+// <file>..." for a changed file that cannot be read, and then no save may
+// replace it until a load succeeds.
+std::optional<SnippetList> takeListFileChange(const SnippetList &shown);

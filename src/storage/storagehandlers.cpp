@@ -7,7 +7,10 @@
 #include "storage/listfile.h"
 #include "storage/listmerge.h"
 #include "storage/listsave.h"
+#include "storage/listwatcher.h"
 #include "tray/minimizeevent.h"
+
+#include <QApplication>
 
 namespace {
 void fill(TForm1 *form, const SnippetList &snippets) {
@@ -28,8 +31,21 @@ void TForm1::LoadList1Click(QObject * /*Sender*/) {
 }
 
 void TForm1::SaveList1Click(QObject * /*Sender*/) {
-    if (const std::optional<SnippetList> merged = saveList(listbox->lines()))
+    const std::optional<SnippetList> merged = saveList(listbox->lines());
+    listwatcher->rewatch(); // the save may have made the folder
+    if (merged)
         showmergedlist(*merged);
+}
+
+void TForm1::listfileChanged() {
+    // An open menu would lose its entries under the user's pointer: the
+    // list is taken in once it has closed.
+    if (QApplication::activePopupWidget()) {
+        listwatcher->lookAgainLater();
+        return;
+    }
+    if (const std::optional<SnippetList> list = takeListFileChange(listbox->lines()))
+        showmergedlist(*list);
 }
 
 void TForm1::showmergedlist(const SnippetList &snippets) {

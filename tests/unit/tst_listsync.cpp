@@ -7,7 +7,9 @@
 #include "testmain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 namespace {
 QByteArray listFileBytes(const QStringList &snippets) {
@@ -62,7 +64,10 @@ class TestListSync : public QObject {
     static QStringList fileList() { return loadListFile(listFilePath()).snippets.toStringList(); }
 
 private Q_SLOTS:
-    void cleanup() { f.close(); }
+    void cleanup() {
+        f.close();
+        FormFixture::removeListFile(); // a link too, not what it points to
+    }
 
     void saveMergesWhatItHasNotSeen_data() {
         QTest::addColumn<QStringList>("atLoad");
@@ -117,6 +122,125 @@ private Q_SLOTS:
         show({"a"});
         save();
         QCOMPARE(fileList(), QStringList{"a"});
+    }
+
+    // A change that reaches the file while the program runs shows without a
+    // save: the file's list where nothing here is unsaved, else the merge,
+    // which the next save writes. The file itself is left as it came.
+    void changeIsTakenIn_data() {
+        QTest::addColumn<QStringList>("atLoad");
+        QTest::addColumn<QStringList>("ours");
+        QTest::addColumn<QStringList>("theirs");
+        QTest::addColumn<QStringList>("shown");
+
+        QTest::newRow("nothing unsaved: the file's list, in its order")
+            << QStringList{"a", "b"} << QStringList{"a", "b"} << QStringList{"b", "c", "a"}
+            << QStringList{"b", "c", "a"};
+        QTest::newRow("nothing unsaved, the file emptied elsewhere")
+            << QStringList{"a", "b"} << QStringList{"a", "b"} << QStringList{} << QStringList{};
+        QTest::newRow("an unsaved addition merges")
+            << QStringList{"shared line"} << QStringList{"shared line", "from the desktop"}
+            << QStringList{"shared line", "from the laptop"}
+            << QStringList{"shared line", "from the laptop", "from the desktop"};
+        QTest::newRow("Delete Full List unsaved, an addition there")
+            << QStringList{"a", "b"} << QStringList{} << QStringList{"a", "b", "new"}
+            << QStringList{"new"};
+        QTest::newRow("the same list written again: nothing changes")
+            << QStringList{"a"} << QStringList{"a", "mine"} << QStringList{"a"}
+            << QStringList{"a", "mine"};
+    }
+
+    void changeIsTakenIn() {
+        QFETCH(QStringList, atLoad);
+        QFETCH(QStringList, ours);
+        QFETCH(QStringList, theirs);
+        QFETCH(QStringList, shown);
+        startWith(atLoad);
+        show(ours);
+        arrive(theirs, Arrival::Renamed);
+        const QByteArray arrived = FormFixture::readListFile();
+
+        ErrorRecorder errors;
+        f.form->listfileChanged();
+        QCOMPARE(errors.shown.size(), 0);
+
+        QCOMPARE(f.lines(), shown);
+        QCOMPARE(FormFixture::readListFile(), arrived);
+        save();
+        QCOMPARE(fileList(), shown);
+    }
+
+    // Taking a change in leaves the window as the user left it: hidden stays
+    // hidden, and the selection stays on its snippet.
+    void changeKeepsTheWindowAsItWas() {
+        startWith({"a", "b", "c"});
+        f.form->listbox->setCurrentRow(2);
+        f.form->hide();
+        arrive({"x", "a", "b", "c"}, Arrival::Renamed);
+
+        f.form->listfileChanged();
+
+        QCOMPARE(f.lines(), (QStringList{"x", "a", "b", "c"}));
+        QCOMPARE(f.form->listbox->selectedRow(), 3);
+        QVERIFY(f.form->isHidden());
+    }
+
+    // An open menu keeps its entries: the change is taken in once it closes.
+    void openMenuIsLeftAlone() {
+        startWith({"a"});
+        f.form->PopupMenu->popup(QPoint(10, 10));
+        QVERIFY(QApplication::activePopupWidget());
+        arrive({"a", "b"}, Arrival::Renamed);
+
+        f.form->listfileChanged();
+        QCOMPARE(f.lines(), QStringList{"a"});
+
+        f.form->PopupMenu->close();
+        QTRY_COMPARE(f.lines(), (QStringList{"a", "b"}));
+    }
+
+    // A changed file that cannot be read is named, and guarded as any
+    // unreadable list file: the list stays, and no save replaces the file.
+    void unreadableChangeIsNamed() {
+        startWith({"a"});
+        show({"a", "unsaved"});
+        QVERIFY(QFile::remove(listFilePath()));
+        QVERIFY(QDir().mkdir(listFilePath()));
+
+        ErrorRecorder errors;
+        QVERIFY(!TForm1::guard([this] { f.form->listfileChanged(); }));
+        QCOMPARE(errors.shown.size(), 1);
+        QVERIFY(errors.shown.at(0).second.startsWith("Unable to read " + listFilePath()));
+        QCOMPARE(f.lines(), (QStringList{"a", "unsaved"}));
+
+        f.form->SaveList1->trigger();
+        QCOMPARE(errors.shown.size(), 2);
+        QVERIFY(errors.shown.at(1).second.startsWith("Unable to write to " + listFilePath()));
+        QVERIFY(QFileInfo(listFilePath()).isDir());
+        QVERIFY(QDir().rmdir(listFilePath()));
+    }
+
+    // The real watch: a sync tool's rename over the list, straight or at the
+    // end of a link into a synced folder, shows without anything else done.
+    void renameOverTheListShows_data() {
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("the list file itself") << false;
+        QTest::newRow("a link to a synced folder's file") << true;
+    }
+
+    void renameOverTheListShows() {
+        QFETCH(bool, throughLink);
+        QTemporaryDir synced;
+        if (throughLink)
+            QVERIFY(QFile::link(synced.filePath(QStringLiteral("Quillnest.ini")), listFilePath()));
+        startWith({"shared line"});
+
+        arrive({"shared line", "from the laptop"}, Arrival::Renamed);
+        QTRY_COMPARE(f.lines(), (QStringList{"shared line", "from the laptop"}));
+        // Then an editor there writes the file in place, which only a watch
+        // on the file that was renamed in sees.
+        arrive({"from the laptop"}, Arrival::WrittenInPlace);
+        QTRY_COMPARE(f.lines(), QStringList{"from the laptop"});
     }
 
     void mergedListKeepsTheSelection() {
