@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QTimer>
 
 TForm1 *Form1 = nullptr;
 
@@ -25,6 +26,8 @@ TForm1::TForm1() {
     toaddedit->setFocus(); // typing a new snippet is the first thing a user does
 
     Application::guard([this] { LoadList1Click(this); });
+    // Conflict copies a sync tool left while the program was not running.
+    QTimer::singleShot(0, this, [this] { Application::guard([this] { listfileChanged(); }); });
 }
 
 bool TForm1::guard(const std::function<void()> &handler) noexcept {

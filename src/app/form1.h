@@ -109,7 +109,8 @@ public:
     // The list put in place of the one shown, the selection kept on the same
     // snippet where it still stands.
     void showmergedlist(const SnippetList &snippets);
-    // Someone else may have written the list file: its list is taken in.
+    // Someone else may have written the list file, or left a sync tool's
+    // conflict copy of it beside it: what they hold is taken in.
     void listfileChanged();
 
     // The application's error box, for the subsystems' own components that

@@ -1,17 +1,32 @@
 #include "storage/listsave.h"
 
+#include "common/apperror.h"
 #include "storage/filestamp.h"
 #include "storage/listmerge.h"
 #include "storage/savegate.h"
 
+namespace {
+// The list file's list, read as a load reads it (see savegate.h); `stamp`
+// is the file's, taken before the read, so that a file put in place after
+// it is seen to differ.
+LoadedList readListFile(const QString &fileName, std::optional<FileStamp> stamp) {
+    noteListFileLoad(false);
+    try {
+        LoadedList loaded = loadListFile(fileName);
+        noteListFileLoad(true);
+        noteListFilePositions(loaded.taken);
+        return loaded;
+    } catch (const AppError &) {
+        noteListFileStampSeen(stamp);
+        throw;
+    }
+}
+} // namespace
+
 LoadedList loadList() {
     const QString fileName = listFilePath();
-    noteListFileLoad(false);
-    // Before the read: a file put in place after it is then seen to differ.
     const std::optional<FileStamp> stamp = fileStamp(fileName);
-    LoadedList loaded = loadListFile(fileName);
-    noteListFileLoad(true);
-    noteListFilePositions(loaded.taken);
+    LoadedList loaded = readListFile(fileName, stamp);
     noteListFileSeen(loaded.snippets, stamp);
     return loaded;
 }
@@ -44,10 +59,7 @@ std::optional<SnippetList> takeListFileChange(const SnippetList &shown) {
     const std::optional<FileStamp> stamp = fileStamp(fileName);
     if (!stamp || !listFileChangedSinceSeen(fileName))
         return std::nullopt;
-    noteListFileLoad(false);
-    const LoadedList theirs = loadListFile(fileName);
-    noteListFileLoad(true);
-    noteListFilePositions(theirs.taken);
+    const LoadedList theirs = readListFile(fileName, stamp);
     std::optional<SnippetList> toShow;
     if (theirs.snippets != listFileSeen()) {
         toShow = shown == listFileSeen() ? theirs.snippets

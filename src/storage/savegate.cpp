@@ -50,6 +50,11 @@ void noteListFileSeen(const SnippetList &snippets, std::optional<FileStamp> stam
     g_seenStamp = stamp;
 }
 
+void noteListFileStampSeen(std::optional<FileStamp> stamp) {
+    g_seenAny = true;
+    g_seenStamp = stamp;
+}
+
 const SnippetList &listFileSeen() {
     return g_seen;
 }

@@ -31,6 +31,9 @@ void noteListFilePositions(qsizetype taken);
 // what a merge starts from, and what tells whether someone else (a sync tool
 // bringing another machine's list) has written the file since.
 void noteListFileSeen(const SnippetList &snippets, std::optional<FileStamp> stamp);
+// A load that could not read the file notes its stamp alone: the list a
+// merge starts from stays, and the same unreadable file is named once.
+void noteListFileStampSeen(std::optional<FileStamp> stamp);
 const SnippetList &listFileSeen();
 // False before any load or save has noted what it saw.
 bool listFileChangedSinceSeen(const QString &fileName);

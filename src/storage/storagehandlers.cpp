@@ -2,7 +2,9 @@
 // clearsnippets and appendsnippet, and a save writes the file in one piece.
 
 #include "app/form1.h"
+#include "common/apperror.h"
 #include "snippets/snippetlistbox.h"
+#include "storage/conflictcopies.h"
 #include "storage/filebytes.h"
 #include "storage/listfile.h"
 #include "storage/listmerge.h"
@@ -11,6 +13,8 @@
 #include "tray/minimizeevent.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QHash>
 
 namespace {
 void fill(TForm1 *form, const SnippetList &snippets) {
@@ -18,6 +22,44 @@ void fill(TForm1 *form, const SnippetList &snippets) {
     const SnippetListBox::Batch batch(form->listbox);
     for (qsizetype position = 0; position < snippets.size(); ++position)
         form->appendsnippet(snippets.at(position));
+}
+
+// Conflict copies that could not be read, each with its stamp then: one is
+// named again only once it has changed, not at every look.
+QHash<QString, std::optional<FileStamp>> g_namedCopies;
+
+// The sync tools' conflict copies of the list join it: their base is not
+// known, so nothing of the list goes, and each line of a copy the list lacks
+// comes in. A copy goes once the list holding it is saved; one that cannot
+// be read stays, and is named.
+void takeConflictCopies(TForm1 *form) {
+    const QStringList copies = conflictCopiesOf(listFilePath());
+    if (copies.isEmpty())
+        return;
+    SnippetList list = form->listbox->lines();
+    QStringList taken;
+    QStringList unreadable;
+    for (const QString &copy : copies) {
+        try {
+            list = unionLists(list, loadListFile(copy).snippets);
+            taken.append(copy);
+        } catch (const AppError &error) {
+            const std::optional<FileStamp> stamp = fileStamp(copy);
+            if (!g_namedCopies.contains(copy) || g_namedCopies.value(copy) != stamp) {
+                g_namedCopies.insert(copy, stamp);
+                unreadable.append(error.message());
+            }
+        }
+    }
+    if (!taken.isEmpty()) {
+        if (list != form->listbox->lines())
+            form->showmergedlist(list);
+        form->SaveList1Click(form);
+        for (const QString &copy : taken)
+            QFile::remove(copy);
+    }
+    if (!unreadable.isEmpty())
+        throw AppError(unreadable.join(u'\n'));
 }
 } // namespace
 
@@ -46,6 +88,7 @@ void TForm1::listfileChanged() {
     }
     if (const std::optional<SnippetList> list = takeListFileChange(listbox->lines()))
         showmergedlist(*list);
+    takeConflictCopies(this);
 }
 
 void TForm1::showmergedlist(const SnippetList &snippets) {

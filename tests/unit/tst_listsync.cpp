@@ -4,6 +4,7 @@
 
 #include "errorrecorder.h"
 #include "formfixture.h"
+#include "storage/conflictcopies.h"
 #include "testmain.h"
 
 #include <QAction>
@@ -241,6 +242,87 @@ private Q_SLOTS:
         // on the file that was renamed in sees.
         arrive({"from the laptop"}, Arrival::WrittenInPlace);
         QTRY_COMPARE(f.lines(), QStringList{"from the laptop"});
+    }
+
+    void conflictCopyNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("Syncthing") << "Quillnest.sync-conflict-20261216-101500-ABCD123.ini" << true;
+        QTest::newRow("Nextcloud") << "Quillnest (conflicted copy 2026-12-16 101500).ini" << true;
+        QTest::newRow("Dropbox") << "Quillnest (laptop's conflicted copy 2026-12-16).ini" << true;
+        QTest::newRow("Dropbox, a second copy of the day")
+            << "Quillnest (Ann’s PC's conflicted copy 2026-12-16 (1)).ini" << true;
+        QTest::newRow("the list itself") << "Quillnest.ini" << false;
+        QTest::newRow("Syncthing's temporary file") << ".syncthing.Quillnest.ini.tmp" << false;
+        QTest::newRow("another list's copy")
+            << "Other.sync-conflict-20261216-101500-ABCD123.ini" << false;
+        QTest::newRow("another ending")
+            << "Quillnest.sync-conflict-20261216-101500-ABCD123.txt" << false;
+        QTest::newRow("a save's temporary file") << "Quillnest.ini.AbCdEf" << false;
+        QTest::newRow("a name like a copy's, cut short")
+            << "Quillnest.sync-conflict-20261216.ini" << false;
+    }
+
+    void conflictCopyNames() {
+        QFETCH(QString, name);
+        QFETCH(bool, copy);
+        QCOMPARE(isConflictCopyName(QStringLiteral("Quillnest.ini"), name), copy);
+    }
+
+    // Copies join the list with every line it lacks (their base is unknown,
+    // so nothing goes), and go once the list is saved. One that cannot be
+    // read stays where it is, and is named once.
+    void conflictCopiesJoinAndGo() {
+        startWith({"a", "b"});
+        const QDir folder = QFileInfo(listFilePath()).absoluteDir();
+        const QString syncthing =
+            folder.filePath("Quillnest.sync-conflict-20261216-101500-ABCD123.ini");
+        const QString nextcloud =
+            folder.filePath("Quillnest (conflicted copy 2026-12-16 101500).ini");
+        const QString damaged =
+            folder.filePath("Quillnest (laptop's conflicted copy 2026-12-16).ini");
+        for (const auto &[path, bytes] :
+             {std::pair{syncthing, listFileBytes({"b", "c"})},
+              std::pair{nextcloud, listFileBytes({"a", "d", "d"})},
+              std::pair{damaged, QByteArray("\xFF\xFE[\0", 5)}}) { // UTF-16 cut short
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), bytes.size());
+        }
+
+        ErrorRecorder errors;
+        TForm1::guard([this] { f.form->listfileChanged(); });
+
+        // In the order of the copies' names: Nextcloud's, then Syncthing's.
+        QCOMPARE(f.lines(), (QStringList{"a", "b", "d", "d", "c"}));
+        QCOMPARE(fileList(), f.lines());
+        QVERIFY(!QFile::exists(syncthing));
+        QVERIFY(!QFile::exists(nextcloud));
+        QCOMPARE(errors.shown.size(), 1);
+        QVERIFY(errors.shown.at(0).second.startsWith("Unable to read " + damaged));
+        QVERIFY(QFile::exists(damaged));
+        TForm1::guard([this] { f.form->listfileChanged(); });
+        QCOMPARE(errors.shown.size(), 1);
+        QVERIFY(QFile::remove(damaged));
+    }
+
+    // A copy left while the program was not running joins at start; through
+    // a link, copies stand beside the file it points to.
+    void conflictCopyAtStart() {
+        QTemporaryDir synced;
+        QVERIFY(QFile::link(synced.filePath(QStringLiteral("Quillnest.ini")), listFilePath()));
+        FormFixture::writeListFile(listFileBytes({"here"}));
+        const QString copy = synced.filePath("Quillnest.sync-conflict-20261216-101500-ABCD123.ini");
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(listFileBytes({"from the laptop"})) > 0);
+        file.close();
+
+        f.openAsIs();
+
+        QTRY_COMPARE(f.lines(), (QStringList{"here", "from the laptop"}));
+        QCOMPARE(fileList(), f.lines());
+        QVERIFY(!QFile::exists(copy));
     }
 
     void mergedListKeepsTheSelection() {
