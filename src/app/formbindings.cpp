@@ -61,6 +61,8 @@ void TForm1::bindEvents() {
             [this] { Application::guard([this] { comeForward(this, LMDOneInstance1); }); });
     connect(LMDOneInstance1, &InstanceGuard::menuRequested, this,
             [this] { Application::guard([this] { openMenu(this, LMDOneInstance1); }); });
+    connect(LMDOneInstance1, &InstanceGuard::pasteMenuRequested, this,
+            [this] { Application::guard([this] { openMenu(this, LMDOneInstance1); }); });
 
     // A notification area that goes while the window is hidden would leave the
     // program out of reach: the icon goes too, and the window falls back to
