@@ -21,6 +21,7 @@ class QWidget;
 class AboutBox;
 class InstanceGuard;
 class LazyPage;
+class PasteIntoFocus;
 class SnippetListBox;
 class SubmenuEntry;
 class TrayIcon;
@@ -64,6 +65,7 @@ public:
     QAction *About2 = nullptr;
     AboutBox *aboutbox = nullptr;
     InstanceGuard *LMDOneInstance1 = nullptr;
+    PasteIntoFocus *pastetofocus = nullptr;
     QWidget *TabSheet2 = nullptr;
     QFrame *instructionpanel = nullptr;
     QPlainTextEdit *instructionsmemo = nullptr;

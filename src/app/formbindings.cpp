@@ -62,7 +62,7 @@ void TForm1::bindEvents() {
     connect(LMDOneInstance1, &InstanceGuard::menuRequested, this,
             [this] { Application::guard([this] { openMenu(this, LMDOneInstance1); }); });
     connect(LMDOneInstance1, &InstanceGuard::pasteMenuRequested, this,
-            [this] { Application::guard([this] { openMenu(this, LMDOneInstance1); }); });
+            [this] { Application::guard([this] { openPasteMenu(this, LMDOneInstance1); }); });
 
     // A notification area that goes while the window is hidden would leave the
     // program out of reach: the icon goes too, and the window falls back to
