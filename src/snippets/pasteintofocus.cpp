@@ -54,6 +54,8 @@ void PasteIntoFocus::openAimed(const std::function<void()> &open) {
     // Asked before the menu opens and takes the keyboard.
     const xcb_window_t focus = m_desk.focus();
     open();
+    // Asked before the watch: on a window of ours, the watch would replace
+    // the events Qt chose for it.
     if (!m_menu->isVisible() || focus == XCB_WINDOW_NONE || m_desk.ours(focus) ||
         !m_desk.watch(focus, true))
         return;
