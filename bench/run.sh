@@ -2,8 +2,9 @@
 # Every benchmark, each row printed with its floor or budget and the ratio:
 # start-up against a Qt window with one line of text (and CopyQ), the list
 # file's load and save against reading and writing the same bytes, the merge
-# of two machines' lists, and the list and the tray submenu at lengths from
-# 1,000 to 1,000,000 snippets.
+# of two machines' lists, the list and the tray submenu at lengths from
+# 1,000 to 1,000,000 snippets, and quillnest --paste from the menu choice to
+# the text in another window.
 # Not part of the test suite; run it on an idle machine.
 # Usage: bench/run.sh [start-up runs]
 set -euo pipefail
@@ -18,3 +19,6 @@ build/bench/bench_listmerge 100000 1000000
 echo
 echo "== the list and the tray submenu"
 QT_QPA_PLATFORM=offscreen build/bench/bench_snippets 1000 10000 100000 1000000 2>/dev/null
+echo
+echo "== quillnest --paste"
+bench/paste/run.sh

@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake g++ make pkgconf qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev librsvg2-bin libxcb1-dev
+    cmake g++ make pkgconf qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev librsvg2-bin libxcb1-dev libxcb-xtest0-dev
     # run; Qt's Wayland plugin stays out: on Wayland desktops the program
     # runs through XWayland, where its tray menu works everywhere
     qt6-qpa-plugins fonts-liberation2 qt6-translations-l10n
@@ -29,6 +29,8 @@ else
         # the desktops most people run: Xfce's window manager and panel, and GNOME
         # Shell with the AppIndicator extension and the dconf its settings live in
         xfwm4 xfce4-panel gnome-shell gnome-shell-extension-appindicator dconf-service
+        # windows that quillnest --paste types into: a terminal and a GTK entry
+        xterm zenity
         # the accessible tree as screen readers get it
         at-spi2-core python3-pyatspi
         # install checks

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace {
 // Qt's own options, as QGuiApplication and QApplication take them (with one
@@ -49,6 +50,17 @@ const QtOption *qtoption(const QString &argument) {
     return found;
 }
 
+// The commands that reach the running copy, or start the program.
+std::optional<Command> reachingCommand(const QString &argument) {
+    if (argument == QLatin1String("--show"))
+        return Command::Show;
+    if (argument == QLatin1String("--menu"))
+        return Command::Menu;
+    if (argument == QLatin1String("--paste"))
+        return Command::Paste;
+    return std::nullopt;
+}
+
 bool attachedValue(const QString &argument) {
     return argument.contains(QLatin1Char('='));
 }
@@ -80,8 +92,8 @@ CommandLine parseCommandLine(const QStringList &arguments) {
                     QCoreApplication::translate("CommandLine", "only one command at a time"));
             continue;
         }
-        if (argument == QLatin1String("--show") || argument == QLatin1String("--menu")) {
-            if (!take(argument == QLatin1String("--show") ? Command::Show : Command::Menu))
+        if (const auto reach = reachingCommand(argument)) {
+            if (!take(*reach))
                 return invalid(
                     QCoreApplication::translate("CommandLine", "only one command at a time"));
             continue;
@@ -134,6 +146,8 @@ QString usageText(const QString &programName) {
                "  --menu             open the tray menu at the pointer, for a desktop "
                "shortcut\n"
                "                     (starts the program if need be)\n"
+               "  --paste            the same menu; the snippet chosen there is also typed\n"
+               "                     into the window that had the focus (X11)\n"
                "  --autostart on|off start at login, or no longer\n"
                "  -h, --help         print this help and end\n"
                "  -v, --version      print the version and end\n"

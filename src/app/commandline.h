@@ -8,6 +8,7 @@ enum class Command {
     Start,     // no command: start, or bring a running copy forward
     Show,      // bring the window forward, starting the program if need be
     Menu,      // open the tray menu at the pointer, starting the program if need be
+    Paste,     // the same menu; a snippet chosen there is also typed where the focus was
     Help,      // print the usage and end
     Version,   // print the version and end
     Autostart, // switch the start at login on or off and end

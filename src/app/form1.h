@@ -22,6 +22,7 @@ class AboutBox;
 class InstanceGuard;
 class LazyPage;
 class ListFileWatcher;
+class PasteIntoFocus;
 class SnippetList;
 class SnippetListBox;
 class SubmenuEntry;
@@ -66,6 +67,7 @@ public:
     QAction *About2 = nullptr;
     AboutBox *aboutbox = nullptr;
     InstanceGuard *LMDOneInstance1 = nullptr;
+    PasteIntoFocus *pastetofocus = nullptr;
     QWidget *TabSheet2 = nullptr;
     QFrame *instructionpanel = nullptr;
     QPlainTextEdit *instructionsmemo = nullptr;

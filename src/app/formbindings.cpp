@@ -62,6 +62,8 @@ void TForm1::bindEvents() {
             [this] { Application::guard([this] { comeForward(this, LMDOneInstance1); }); });
     connect(LMDOneInstance1, &InstanceGuard::menuRequested, this,
             [this] { Application::guard([this] { openMenu(this, LMDOneInstance1); }); });
+    connect(LMDOneInstance1, &InstanceGuard::pasteMenuRequested, this,
+            [this] { Application::guard([this] { openPasteMenu(this, LMDOneInstance1); }); });
 
     connect(listwatcher, &ListFileWatcher::mayHaveChanged, this,
             [this] { Application::guard([this] { listfileChanged(); }); });

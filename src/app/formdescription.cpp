@@ -12,6 +12,7 @@
 #include "instance/instanceguard.h"
 #include "snippets/caption.h"
 #include "snippets/onelinevalidator.h"
+#include "snippets/pasteintofocus.h"
 #include "snippets/snippetlistbox.h"
 #include "snippets/submenuentry.h"
 #include "storage/listfile.h"
@@ -128,6 +129,7 @@ void TForm1::createComponents() {
     aboutbox->Jump = QString::fromLatin1(kProductPage);
 
     LMDOneInstance1 = new InstanceGuard(this);
+    pastetofocus = new PasteIntoFocus(PopupMenu, this);
 
     // Components carry their field names, as designed forms do; tests and
     // accessibility tools find them by these.
@@ -141,7 +143,7 @@ void TForm1::createComponents() {
         QN_NAMED(About1),          QN_NAMED(tray),          QN_NAMED(PopupMenu),
         QN_NAMED(restorebutton),   QN_NAMED(About2),        QN_NAMED(aboutbox),
         QN_NAMED(LMDOneInstance1), QN_NAMED(TabSheet2),     QN_NAMED(Button1),
-        QN_NAMED(AddtoClipboard1), QN_NAMED(CloseProgram1),
+        QN_NAMED(AddtoClipboard1), QN_NAMED(CloseProgram1), QN_NAMED(pastetofocus),
     };
     setObjectName(QStringLiteral("Form1"));
     for (const auto &[component, name] : names)

@@ -67,12 +67,14 @@ int main(int argc, char **argv) {
     case Command::Start:
     case Command::Show:
     case Command::Menu:
+    case Command::Paste:
         break;
     }
 
     const QByteArray token = startingActivationToken();
-    const InstanceRequest request =
-        line.command == Command::Menu ? InstanceRequest::OpenMenu : InstanceRequest::ComeForward;
+    const InstanceRequest request = line.command == Command::Menu    ? InstanceRequest::OpenMenu
+                                    : line.command == Command::Paste ? InstanceRequest::PasteMenu
+                                                                     : InstanceRequest::ComeForward;
 
     // Natively on GNOME's Wayland a snippet chosen from the tray menu could
     // never reach the clipboard: the program runs through XWayland there,
@@ -107,11 +109,11 @@ int main(int argc, char **argv) {
     // A list that an earlier end could not save is named, never merged: the
     // user decides what becomes of it.
     QTimer::singleShot(0, &form, [] { Application::guard(reportRescueFiles); });
-    // The first start with --menu opens the menu once the program runs,
-    // as a later start would ask it to.
-    if (request == InstanceRequest::OpenMenu)
-        QTimer::singleShot(0, &form, [&form] {
-            form.LMDOneInstance1->carryOut(InstanceMessage{InstanceRequest::OpenMenu, {}});
+    // The first start with --menu or --paste opens the menu once the program
+    // runs, as a later start would ask it to.
+    if (request != InstanceRequest::ComeForward)
+        QTimer::singleShot(0, &form, [&form, request] {
+            form.LMDOneInstance1->carryOut(InstanceMessage{request, {}});
         });
     const int exitCode = [&app, &form] {
         // Qt ends the process by itself when the display goes: the list is

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <qpa/qplatformnativeinterface.h>
+#include <xcb/xtest.h>
 
 namespace {
 struct FreeDeleter {
@@ -175,4 +176,83 @@ void x11MapNextAsNormal(const QWindow *window) {
     // the new hints by then.
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS,
                         32, kHintsFields, hints.data());
+}
+
+xcb_window_t x11InputFocus(xcb_connection_t *connection) {
+    const XcbReply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    if (!reply || reply->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+        return XCB_WINDOW_NONE;
+    return reply->focus;
+}
+
+bool x11HasXTest(xcb_connection_t *connection) {
+    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_test_id);
+    return extension && extension->present;
+}
+
+bool x11WatchFocus(xcb_connection_t *connection, xcb_window_t window, bool watch) {
+    const uint32_t mask = watch ? XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY : 0;
+    // Checked: an error about a window that has gone is an answer here, not
+    // something for Qt to report.
+    const XcbReply<xcb_generic_error_t> error(xcb_request_check(
+        connection,
+        xcb_change_window_attributes_checked(connection, window, XCB_CW_EVENT_MASK, &mask)));
+    return !error;
+}
+
+namespace {
+std::optional<X11Keyboard> keyboard(xcb_connection_t *connection) {
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    const auto first = setup->min_keycode;
+    const auto count = static_cast<uint8_t>(setup->max_keycode - first + 1);
+    const auto keymapCookie = xcb_query_keymap(connection);
+    const auto mappingCookie = xcb_get_keyboard_mapping(connection, first, count);
+    const XcbReply<xcb_query_keymap_reply_t> keymap(
+        xcb_query_keymap_reply(connection, keymapCookie, nullptr));
+    const XcbReply<xcb_get_keyboard_mapping_reply_t> mapping(
+        xcb_get_keyboard_mapping_reply(connection, mappingCookie, nullptr));
+    if (!keymap || !mapping || mapping->keysyms_per_keycode == 0)
+        return std::nullopt;
+    X11Keyboard keyboard;
+    for (int key = 0; key < X11Keyboard::kKeycodes; ++key)
+        keyboard.down[size_t(key)] = keymap->keys[key / 8] & (1U << (key % 8));
+    const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+    const int length = xcb_get_keyboard_mapping_keysyms_length(mapping.get());
+    for (int i = 0; i < count && i * mapping->keysyms_per_keycode < length; ++i)
+        keyboard.keysym[size_t(first + i)] = keysyms[i * mapping->keysyms_per_keycode];
+    return keyboard;
+}
+
+// X cannot say whether another client holds the keyboard; grabbing it can.
+// Under the server grab nobody else's grab can begin or end meanwhile.
+bool keyboardFree(xcb_connection_t *connection) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const XcbReply<xcb_grab_keyboard_reply_t> grab(
+        xcb_grab_keyboard_reply(connection,
+                                xcb_grab_keyboard(connection, 0, root, XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr));
+    if (!grab || grab->status != XCB_GRAB_STATUS_SUCCESS)
+        return false;
+    xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+    return true;
+}
+} // namespace
+
+X11Typed x11TypeInto(xcb_connection_t *connection, xcb_window_t window,
+                     const std::function<std::vector<X11KeyEvent>(const X11Keyboard &)> &keys) {
+    xcb_grab_server(connection);
+    X11Typed typed = X11Typed::NotFocused;
+    if (x11InputFocus(connection) == window && keyboardFree(connection)) {
+        const std::optional<X11Keyboard> now = keyboard(connection);
+        const std::vector<X11KeyEvent> events = now ? keys(*now) : std::vector<X11KeyEvent>();
+        typed = events.empty() ? X11Typed::NoKeys : X11Typed::Typed;
+        for (const X11KeyEvent &event : events)
+            xcb_test_fake_input(connection, event.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE,
+                                event.key, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    }
+    xcb_ungrab_server(connection);
+    xcb_flush(connection);
+    return typed;
 }

@@ -2,8 +2,10 @@
 
 #include <QMargins>
 #include <QtGlobal>
+#include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 #include <xcb/xcb.h>
 
 class QWindow;
@@ -46,3 +48,39 @@ int x11ScreenNumber();
 // undid on its own (a click on the taskbar), so the next show would map the
 // window minimized.
 void x11MapNextAsNormal(const QWindow *window);
+
+// The window that has the keyboard focus now; XCB_WINDOW_NONE when none
+// has, or when the focus follows the pointer (PointerRoot).
+xcb_window_t x11InputFocus(xcb_connection_t *connection);
+
+// Whether the server has XTEST, through which a client types as if from
+// the keyboard.
+bool x11HasXTest(xcb_connection_t *connection);
+
+// Asks for the window's focus changes and its end to reach this program
+// too, or no longer; the window's other clients keep their own choices.
+// False when the window is gone.
+bool x11WatchFocus(xcb_connection_t *connection, xcb_window_t window, bool watch);
+
+// The keyboard as the server sees it: which keys are down, and the first
+// keysym of each keycode.
+struct X11Keyboard {
+    static constexpr int kKeycodes = 256;
+    std::array<bool, kKeycodes> down{};
+    std::array<xcb_keysym_t, kKeycodes> keysym{};
+};
+
+struct X11KeyEvent {
+    xcb_keycode_t key;
+    bool press;
+    bool operator==(const X11KeyEvent &) const = default;
+};
+
+enum class X11Typed { Typed, NotFocused, NoKeys };
+
+// With the server grabbed, so that neither the focus nor the keyboard can
+// change between the look and the last key: when `window` has the focus
+// and no other client holds the keyboard, types the keys `keys` plans for
+// the keyboard as it is, through XTEST.
+X11Typed x11TypeInto(xcb_connection_t *connection, xcb_window_t window,
+                     const std::function<std::vector<X11KeyEvent>(const X11Keyboard &)> &keys);

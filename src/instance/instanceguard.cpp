@@ -87,6 +87,9 @@ void InstanceGuard::carryOut(const InstanceMessage &message) {
     case InstanceRequest::OpenMenu:
         Q_EMIT menuRequested();
         break;
+    case InstanceRequest::PasteMenu:
+        Q_EMIT pasteMenuRequested();
+        break;
     }
     Q_EMIT answered(message.request);
 }

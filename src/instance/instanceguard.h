@@ -22,13 +22,14 @@ public:
     void serve(LocalServer *server);
 
     // Does what a request asks, as if it had come over the socket: a first
-    // start with --menu asks itself once it runs.
+    // start with --menu or --paste asks itself once it runs.
     void carryOut(const InstanceMessage &message);
 
 Q_SIGNALS:
     // What a later copy asks; the event table binds the handlers.
     void comeForwardRequested();
     void menuRequested();
+    void pasteMenuRequested();
     // After the request has been carried out (or its handler has failed).
     void answered(InstanceRequest request);
 

@@ -14,6 +14,7 @@ struct NamedRequest {
 constexpr NamedRequest kRequests[] = {
     {InstanceRequest::ComeForward, "come-forward"},
     {InstanceRequest::OpenMenu, "open-menu"},
+    {InstanceRequest::PasteMenu, "paste-menu"},
 };
 
 bool tokenCanTravel(const QByteArray &token) {

@@ -7,6 +7,7 @@
 enum class InstanceRequest {
     ComeForward, // a plain second start, and --show
     OpenMenu,    // --menu: the tray menu at the pointer
+    PasteMenu,   // --paste: the same menu, and the snippet chosen typed where the focus was
 };
 
 // A request as it arrives: with the token that lets the running copy take

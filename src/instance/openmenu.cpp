@@ -4,6 +4,7 @@
 #include "common/modalbox.h"
 #include "common/platform.h"
 #include "instance/comeforward.h"
+#include "snippets/pasteintofocus.h"
 #include "snippets/snippetlistbox.h"
 #include "tray/trayicon.h"
 
@@ -22,4 +23,12 @@ void openMenu(TForm1 *form, QObject *sender) {
     comeForward(form, sender);
     if (form->isVisible())
         form->listbox->setFocus(Qt::ShortcutFocusReason);
+}
+
+void openPasteMenu(TForm1 *form, QObject *sender) {
+    if (raiseModalBox())
+        return;
+    if (!menuCanOpenAlone())
+        return openMenu(form, sender);
+    form->pastetofocus->openAimed([form] { form->tray->popUpMenuAtPointer(); });
 }

@@ -12,3 +12,9 @@ bool menuCanOpenAlone();
 // desktop shortcut reaches the snippets; where menus cannot open alone, the
 // window comes forward with the list focused instead.
 void openMenu(TForm1 *form, QObject *sender);
+
+// What --paste asks: the same menu, and a snippet chosen from it typed into
+// the window that had the focus. Natively on Wayland no program may type
+// into another's window: the window comes forward as for --menu, and a line
+// chosen there is copied only.
+void openPasteMenu(TForm1 *form, QObject *sender);

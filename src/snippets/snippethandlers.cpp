@@ -6,6 +6,7 @@
 #include "common/apperror.h"
 #include "common/virtualkey.h"
 #include "snippets/caption.h"
+#include "snippets/pasteintofocus.h"
 #include "snippets/snippetlistbox.h"
 #include "snippets/submenuentry.h"
 
@@ -123,4 +124,6 @@ void TForm1::submenuclickhandler(QObject *Sender) {
         throw AppError(
             QCoreApplication::translate("TForm1", "List index out of bounds (%1)").arg(position));
     copyToClipboard(listbox->line(position));
+    // Typed where the focus was, when the menu came from quillnest --paste.
+    pastetofocus->copied();
 }

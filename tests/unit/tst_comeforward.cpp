@@ -121,11 +121,15 @@ private Q_SLOTS:
     // hides in the tray, with the snippets in its submenu; the window stays
     // where it is.
     void menuOpensAtThePointer_data() {
+        QTest::addColumn<InstanceRequest>("request");
         QTest::addColumn<bool>("inTray");
-        QTest::newRow("window shown") << false;
-        QTest::newRow("window in the tray") << true;
+        QTest::newRow("menu, window shown") << InstanceRequest::OpenMenu << false;
+        QTest::newRow("menu, window in the tray") << InstanceRequest::OpenMenu << true;
+        QTest::newRow("paste, window shown") << InstanceRequest::PasteMenu << false;
+        QTest::newRow("paste, window in the tray") << InstanceRequest::PasteMenu << true;
     }
     void menuOpensAtThePointer() {
+        QFETCH(InstanceRequest, request);
         QFETCH(bool, inTray);
         const TrayIcon::HostProbe::Override anArea(
             TrayIcon::hostProbe(), [](std::optional<TrayProtocol>) { return TrayHost::XEmbed; });
@@ -136,13 +140,13 @@ private Q_SLOTS:
         }
         QVERIFY(!f.form->PopupMenu->isVisible());
 
-        askToComeForward(InstanceRequest::OpenMenu);
+        askToComeForward(request);
 
         QTRY_VERIFY(f.form->PopupMenu->isVisible());
         QCOMPARE(f.form->isHidden(), inTray);
         QCOMPARE(f.form->AddtoClipboard1->menu()->actions().size(), 1);
         // A second request while it is open leaves the one menu open.
-        askToComeForward(InstanceRequest::OpenMenu);
+        askToComeForward(request);
         QVERIFY(f.form->PopupMenu->isVisible());
         f.form->PopupMenu->hide();
     }

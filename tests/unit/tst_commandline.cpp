@@ -23,6 +23,11 @@ private Q_SLOTS:
         QTest::newRow("short version") << QStringList{"-v"} << Command::Version << false << none;
         QTest::newRow("show") << QStringList{"--show"} << Command::Show << false << none;
         QTest::newRow("menu") << QStringList{"--menu"} << Command::Menu << false << none;
+        QTest::newRow("paste") << QStringList{"--paste"} << Command::Paste << false << none;
+        QTest::newRow("paste and menu")
+            << QStringList{"--paste", "--menu"} << Command::Invalid << false << "one command";
+        QTest::newRow("paste with a value")
+            << QStringList{"--paste=1"} << Command::Invalid << false << "unknown option";
         QTest::newRow("same command twice")
             << QStringList{"--menu", "--menu"} << Command::Menu << false << none;
         QTest::newRow("two commands")
@@ -90,7 +95,8 @@ private Q_SLOTS:
     void usageListsTheCommands() {
         const QString usage = usageText(QStringLiteral("quillnest"));
         QVERIFY(usage.startsWith(QLatin1String("Usage: quillnest")));
-        for (const char *option : {"--show", "--menu", "--autostart on|off", "--help", "--version"})
+        for (const char *option :
+             {"--show", "--menu", "--paste", "--autostart on|off", "--help", "--version"})
             QVERIFY2(usage.contains(QLatin1String(option)), option);
         QVERIFY(!usage.contains(QLatin1String("keep-clipboard")));
         QCOMPARE(versionText(), QStringLiteral("Quillnest 1.0\n"));

@@ -122,6 +122,8 @@ private Q_SLOTS:
         QCOMPARE(encodeRequest(InstanceRequest::OpenMenu, "abc_TIME42"),
                  QByteArray("\x01"
                             "open-menu abc_TIME42\n"));
+        QCOMPARE(encodeRequest(InstanceRequest::PasteMenu), QByteArray("\x01"
+                                                                       "paste-menu\n"));
     }
 
     // The token travels with the request; one that could break the message
@@ -143,7 +145,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, token);
         QFETCH(QByteArray, arrives);
         for (const InstanceRequest request :
-             {InstanceRequest::ComeForward, InstanceRequest::OpenMenu}) {
+             {InstanceRequest::ComeForward, InstanceRequest::OpenMenu,
+              InstanceRequest::PasteMenu}) {
             const auto message = decodeMessage(encodeRequest(request, token));
             QVERIFY(message);
             QCOMPARE(message->request, request);

@@ -13,6 +13,8 @@
 //   x11probe caught-up WID          exits 0 once the program that made the
 //                                   window WID has handled every event sent
 //                                   to it before the question (a click, a key)
+//   x11probe keys-down              prints the keycodes the server holds down
+//                                   (XQueryKeymap), in one line
 //
 // Exit code 2 means the question could not be asked (no display, bad usage).
 #include <xcb/xcb.h>
@@ -32,7 +34,7 @@ template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 int usage() {
     std::fputs("usage: x11probe selection-owner NAME | keyboard-grabbed | unmapped-and-back WID"
-               " | caught-up WID\n",
+               " | caught-up WID | keys-down\n",
                stderr);
     return kCannotAsk;
 }
@@ -155,6 +157,21 @@ int caughtUp(xcb_connection_t *c, const char *id) {
     return kYes;
 }
 
+int keysDown(xcb_connection_t *c) {
+    Reply<xcb_query_keymap_reply_t> keymap(xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr));
+    if (!keymap)
+        return kCannotAsk;
+    const char *separator = "";
+    for (int key = 0; key < 256; ++key) {
+        if (keymap->keys[key / 8] & (1U << (key % 8))) {
+            std::printf("%s%d", separator, key);
+            separator = " ";
+        }
+    }
+    std::puts("");
+    return kYes;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -175,6 +192,8 @@ int main(int argc, char **argv) {
         result = unmappedAndBack(c, argv[2]);
     } else if (std::strcmp(argv[1], "caught-up") == 0 && argc == 3) {
         result = caughtUp(c, argv[2]);
+    } else if (std::strcmp(argv[1], "keys-down") == 0 && argc == 2) {
+        result = keysDown(c);
     } else {
         result = usage();
     }
