@@ -4,12 +4,13 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QSemaphore>
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QWaitCondition>
 #include <QThread>
 #include <QtGlobal>
 #include <atomic>
 #include <cstdio>
-#include <memory>
 #include <utility>
 
 namespace {
@@ -29,14 +30,24 @@ constexpr int kSaveWaitMs = 10'000;
 
 // Another thread may log while the watch is being set up.
 std::atomic<QtMessageHandler> g_previous = nullptr;
-// Whether the save is still to run: it runs once, on whichever thread's
-// message comes first.
+// Whether the watch is on.
 std::atomic<bool> g_armed = false;
+// The save runs once, on the GUI thread, on whichever of its messages or
+// the queue comes first; `g_done` tells the threads that wait for it.
+std::atomic<bool> g_started = false;
+QMutex g_doneMutex;
+QWaitCondition g_doneCondition;
+bool g_done = false;
 std::function<void()> g_save; // of the GUI thread alone
 
 void saveOnce() {
-    if (g_armed.exchange(false) && !programEnding())
+    if (!g_armed.load() || g_started.exchange(true))
+        return;
+    if (!programEnding())
         g_save();
+    const QMutexLocker lock(&g_doneMutex);
+    g_done = true;
+    g_doneCondition.wakeAll();
 }
 
 void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
@@ -52,17 +63,14 @@ void onMessage(QtMsgType type, const QMessageLogContext &context, const QString 
         return;
     }
     // Qt's Wayland plugin notices the loss on a thread of its own, and ends
-    // the process there. The list belongs to the GUI thread, whose event
-    // loop saves it while this thread waits.
-    const auto saved = std::make_shared<QSemaphore>();
-    QMetaObject::invokeMethod(
-        app,
-        [saved] {
-            saveOnce();
-            saved->release();
-        },
-        Qt::QueuedConnection);
-    saved->tryAcquire(1, kSaveWaitMs);
+    // the process there as soon as this returns: the thread waits until the
+    // save is done, whether the GUI thread's event loop starts it now or the
+    // GUI thread, meeting the loss too, has it under way already.
+    QMetaObject::invokeMethod(app, &saveOnce, Qt::QueuedConnection);
+    const QMutexLocker lock(&g_doneMutex);
+    const QDeadlineTimer deadline(kSaveWaitMs);
+    while (!g_done && g_doneCondition.wait(&g_doneMutex, deadline)) {
+    }
 }
 } // namespace
 
@@ -77,6 +85,11 @@ bool isDisplayLossMessage(const QString &message) {
 DisplayLossWatch::DisplayLossWatch(std::function<void()> save) {
     Q_ASSERT(!g_save);
     g_save = std::move(save);
+    g_started = false;
+    {
+        const QMutexLocker lock(&g_doneMutex);
+        g_done = false;
+    }
     g_armed = true;
     g_previous = qInstallMessageHandler(onMessage);
 }

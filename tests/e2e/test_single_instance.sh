@@ -24,40 +24,46 @@ top_window() {
         xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DOCK || { echo "$w"; return; }
     done
 }
-# Every file under the config folder and home, with its type, size, time and mode.
-tree_state() { find "$XDG_CONFIG_HOME" "$HOME" -printf '%p %y %s %T@ %C@ %m\n' | sort; }
+# The second copies' configuration folder, whose list file is a FIFO: see
+# second_start.
+second_config=$E2E_TMP/second-config
+mkdir -p "$second_config"
+mkfifo "$second_config/Quillnest.ini"
+# Every file under the config folders and home, with its type, size, time and mode.
+tree_state() {
+    find "$XDG_CONFIG_HOME" "$second_config" "$HOME" -printf '%p %y %s %T@ %C@ %m\n' | sort
+}
 # The managed windows but the running copy's own, which comes back into the
 # list when it leaves the tray.
 others() { tr -d ' ' | tr ',' '\n' | grep -vix "$(hex "$app")" | sort | tr '\n' ' '; }
 client_list() { xprop -root _NET_CLIENT_LIST | sed 's/.*# //' | others; }
 
-# Runs a second copy with the list file turned into a FIFO: opening it to read
-# or write would block the copy until `timeout` kills it, and replacing it
-# would leave a plain file. A window it mapped, however briefly, would show up
-# in the window manager's client list, which is watched throughout.
+# Runs a second copy whose list file is a FIFO: opening it to read or write
+# would block the copy until `timeout` kills it, and replacing it would leave
+# a plain file. The FIFO stands in a configuration folder of the second
+# copy's own: the running copy watches its list file, and would take a FIFO
+# there for a list file it cannot read. A window the second copy mapped,
+# however briefly, would show up in the window manager's client list, which
+# is watched throughout.
 second_start() {
-    local saved=$E2E_TMP/list.saved before after spy status=0
-    mv "$listfile" "$saved"
-    mkfifo "$listfile"
+    local before after spy status=0
     before=$(tree_state)
     local known
     known=$(client_list)
     xprop -root -spy _NET_CLIENT_LIST >"$E2E_TMP/clients" &
     spy=$!
     e2e_wait_for "the spy on the client list to start" grep -q _NET_CLIENT_LIST "$E2E_TMP/clients"
-    timeout "$SECOND_START_LIMIT" "$QUILLNEST" || status=$?
+    XDG_CONFIG_HOME=$second_config timeout -k 1 "$SECOND_START_LIMIT" "$QUILLNEST" || status=$?
     e2e_grace
     kill "$spy"
     wait "$spy" 2>/dev/null || true
-    e2e_expect_eq "exit code of the second start (124: it hung)" 0 "$status"
-    [ -p "$listfile" ] || e2e_fail "the second start replaced the list file"
+    e2e_expect_eq "exit code of the second start (124 or 137: it hung)" 0 "$status"
+    [ -p "$second_config/Quillnest.ini" ] || e2e_fail "the second start replaced the list file"
     after=$(tree_state)
     [ "$before" = "$after" ] || { diff <(echo "$before") <(echo "$after") >&2; e2e_fail "the second start changed the config folder or home"; }
     while read -r line; do
         e2e_expect_eq "client list while the second copy ran" "$known" "$(others <<<"${line#*# }")"
     done <"$E2E_TMP/clients"
-    rm "$listfile"
-    mv "$saved" "$listfile"
 }
 
 expect_forward() {

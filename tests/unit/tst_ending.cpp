@@ -14,6 +14,8 @@
 #include <memory>
 
 namespace {
+// Long enough for a thread that does not wait to end many times over.
+constexpr unsigned long kOtherThreadGraceMs = 300;
 constexpr int kProbeMs = 10000;
 
 // What a step of saveOrRescue() does.
@@ -161,6 +163,26 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, loss);
         qWarning("%s", loss);
         QCOMPARE(savedOn.size(), 1);
+    }
+
+    // Qt ends the process on the thread that logs the loss, as soon as the
+    // message is handled: another thread's message, while the GUI thread's
+    // save is under way, must wait for that save to end.
+    void watchHoldsAnotherThreadUntilTheSaveEnds() {
+        const char *loss = "The Wayland connection broke. Did the Wayland compositor die?";
+        std::unique_ptr<QThread> other;
+        bool otherEndedDuringTheSave = true;
+        const DisplayLossWatch watch([&] {
+            other.reset(QThread::create([loss] { qWarning("%s", loss); }));
+            other->start();
+            // A negative check: the thread must not get past its message.
+            otherEndedDuringTheSave = other->wait(kOtherThreadGraceMs);
+        });
+        QTest::ignoreMessage(QtWarningMsg, loss);
+        QTest::ignoreMessage(QtWarningMsg, loss);
+        qWarning("%s", loss);
+        QVERIFY(!otherEndedDuringTheSave);
+        QVERIFY(other->wait());
     }
 
     void watchEndsWithItsLife() {
