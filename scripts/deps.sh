@@ -42,6 +42,8 @@ else
         clang libclang-rt-14-dev
         # the system calls of a save (the folder synced after the rename)
         strace
+        # two machines sharing one list through a real sync tool
+        syncthing
         # icon size checks, README screenshots, and finding a window on weston by its pixels
         imagemagick
     )
