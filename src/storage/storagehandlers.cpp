@@ -33,6 +33,11 @@ QHash<QString, std::optional<FileStamp>> g_namedCopies;
 // comes in. A copy goes once the list holding it is saved; one that cannot
 // be read stays, and is named.
 void takeConflictCopies(TForm1 *form) {
+    // A sync tool that keeps a conflict copy moves the list file aside under
+    // the copy's name, then renames the winning version into its place: in
+    // between, a save would be replaced, and the copy it took in removed.
+    if (!fileStamp(listFilePath()))
+        return;
     const QStringList copies = conflictCopiesOf(listFilePath());
     if (copies.isEmpty())
         return;

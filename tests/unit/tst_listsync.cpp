@@ -306,6 +306,21 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(damaged));
     }
 
+    // Between a sync tool's two renames the list file is missing: the copy
+    // waits, for a save then would be replaced by the winning version.
+    void conflictCopyWaitsForTheListFile() {
+        startWith({"here"});
+        const QString copy = QFileInfo(listFilePath()).absoluteDir().filePath(
+            "Quillnest.sync-conflict-20261216-101500-ABCD123.ini");
+        QVERIFY(QFile::rename(listFilePath(), copy));
+
+        f.form->listfileChanged();
+
+        QVERIFY(QFile::exists(copy));
+        QVERIFY(!QFile::exists(listFilePath()));
+        QVERIFY(QFile::remove(copy));
+    }
+
     // A copy left while the program was not running joins at start; through
     // a link, copies stand beside the file it points to.
     void conflictCopyAtStart() {
