@@ -213,11 +213,7 @@ int main(int argc, char **argv) {
     if (!configHome.isValid() || !qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit()))
         return 1;
     Application app(argc, argv);
-    QList<int> counts;
-    for (int i = 1; i < argc; ++i)
-        counts.append(QByteArray(argv[i]).toInt());
-    if (counts.isEmpty())
-        counts = kDefaultCounts;
+    const QList<int> counts = countsToTime(argc, argv, kDefaultCounts);
 
     QTextStream out(stdout);
     QList<Row> rows;

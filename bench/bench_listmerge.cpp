@@ -34,11 +34,7 @@ SnippetList changed(const QStringList &base, int offset, const QString &side) {
 } // namespace
 
 int main(int argc, char **argv) {
-    QList<int> counts;
-    for (int i = 1; i < argc; ++i)
-        counts.append(QByteArray(argv[i]).toInt());
-    if (counts.isEmpty())
-        counts = kDefaultCounts;
+    const QList<int> counts = countsToTime(argc, argv, kDefaultCounts);
 
     QTextStream out(stdout);
     out << QStringLiteral("median of %1 runs; target: a million snippets in under %2 s\n")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,4 +16,12 @@ inline QStringList makeSnippets(int count) {
         list.append(text.leftJustified(kSnippetLength, u'x'));
     }
     return list;
+}
+
+// The list lengths given on the command line, or `defaults` where none is.
+inline QList<int> countsToTime(int argc, char **argv, const QList<int> &defaults) {
+    QList<int> counts;
+    for (int i = 1; i < argc; ++i)
+        counts.append(QByteArray(argv[i]).toInt());
+    return counts.isEmpty() ? defaults : counts;
 }
