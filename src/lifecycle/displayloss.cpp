@@ -3,11 +3,11 @@
 #include "lifecycle/programend.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QDeadlineTimer>
+#include <QMetaObject>
 #include <QMutex>
-#include <QWaitCondition>
 #include <QThread>
+#include <QWaitCondition>
 #include <QtGlobal>
 #include <atomic>
 #include <cstdio>

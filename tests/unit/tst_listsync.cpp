@@ -310,8 +310,9 @@ private Q_SLOTS:
     // waits, for a save then would be replaced by the winning version.
     void conflictCopyWaitsForTheListFile() {
         startWith({"here"});
-        const QString copy = QFileInfo(listFilePath()).absoluteDir().filePath(
-            "Quillnest.sync-conflict-20261216-101500-ABCD123.ini");
+        const QString copy = QFileInfo(listFilePath())
+                                 .absoluteDir()
+                                 .filePath("Quillnest.sync-conflict-20261216-101500-ABCD123.ini");
         QVERIFY(QFile::rename(listFilePath(), copy));
 
         f.form->listfileChanged();
