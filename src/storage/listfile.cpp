@@ -22,16 +22,6 @@ const QString kText = QString::fromLatin1(kTextSection);
 constexpr qint32 kNoCount = 0;
 constexpr qint32 kEmptyList = -1;
 
-// The position a key of "text" names: its number as QString::number()
-// writes it, as reads ask for it.
-std::optional<qint32> positionOf(const QString &key) {
-    bool ok = false;
-    const qint32 position = key.toInt(&ok);
-    if (!ok || position < 0 || QString::number(position) != key)
-        return std::nullopt;
-    return position;
-}
-
 struct KeyedPositions {
     qint32 last = kEmptyList;
     qsizetype count = 0;
@@ -59,6 +49,14 @@ QString unreadable(const QString &fileName) {
         .arg(kMostEmptySnippets);
 }
 } // namespace
+
+std::optional<qint32> positionOf(const QString &key) {
+    bool ok = false;
+    const qint32 position = key.toInt(&ok);
+    if (!ok || position < 0 || QString::number(position) != key)
+        return std::nullopt;
+    return position;
+}
 
 QString listFilePath() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);

@@ -50,6 +50,10 @@ std::optional<SnippetList> parseSnippets(QByteArrayView file);
 // writeSnippets() and IniFile::content(), straight from the bytes where it can.
 QByteArray savedBytes(QByteArrayView file, const SnippetList &snippets, qsizetype taken);
 
+// The position a key of "text" names: its number as QString::number()
+// writes it, as reads ask for it. None for any other key.
+std::optional<qint32> positionOf(const QString &key);
+
 // The snippets a list file holds: "value" of "numlines" is the last position,
 // and each position's snippet is the key of that number under "text"; a
 // missing key is an empty snippet. Nothing for a file whose keys would need

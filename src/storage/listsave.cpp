@@ -5,6 +5,8 @@
 #include "storage/listmerge.h"
 #include "storage/savegate.h"
 
+#include <utility>
+
 namespace {
 // The list file's list, read as a load reads it (see savegate.h); `stamp`
 // is the file's, taken before the read, so that a file put in place after
@@ -23,12 +25,12 @@ LoadedList readListFile(const QString &fileName, std::optional<FileStamp> stamp)
 }
 } // namespace
 
-LoadedList loadList() {
+const SnippetList &loadList() {
     const QString fileName = listFilePath();
     const std::optional<FileStamp> stamp = fileStamp(fileName);
-    LoadedList loaded = readListFile(fileName, stamp);
-    noteListFileSeen(loaded.snippets, stamp);
-    return loaded;
+    // Moved, not copied: a long list at start costs its copy dearly.
+    noteListFileSeen(readListFile(fileName, stamp).snippets, stamp);
+    return listFileSeen();
 }
 
 std::optional<SnippetList> saveList(const SnippetList &snippets) {
@@ -41,7 +43,8 @@ std::optional<SnippetList> saveList(const SnippetList &snippets) {
     // A file gone since is no list emptied elsewhere (a sync tool may be
     // midway, the user may have moved it away): the list is written as it
     // stands, as it always was.
-    if (listFileChangedSinceSeen(fileName) && fileStamp(fileName)) {
+    if (const std::optional<FileStamp> now = fileStamp(fileName);
+        now && listFileChangedSinceSeen(now)) {
         const LoadedList theirs = loadListFile(fileName);
         if (theirs.snippets != listFileSeen())
             merged = mergeLists(listFileSeen(), snippets, theirs.snippets);
@@ -57,14 +60,14 @@ std::optional<SnippetList> saveList(const SnippetList &snippets) {
 std::optional<SnippetList> takeListFileChange(const SnippetList &shown) {
     const QString fileName = listFilePath();
     const std::optional<FileStamp> stamp = fileStamp(fileName);
-    if (!stamp || !listFileChangedSinceSeen(fileName))
+    if (!stamp || !listFileChangedSinceSeen(stamp))
         return std::nullopt;
-    const LoadedList theirs = readListFile(fileName, stamp);
+    LoadedList theirs = readListFile(fileName, stamp);
     std::optional<SnippetList> toShow;
     if (theirs.snippets != listFileSeen()) {
         toShow = shown == listFileSeen() ? theirs.snippets
                                          : mergeLists(listFileSeen(), shown, theirs.snippets);
     }
-    noteListFileSeen(theirs.snippets, stamp);
+    noteListFileSeen(std::move(theirs.snippets), stamp);
     return toShow;
 }

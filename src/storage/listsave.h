@@ -6,9 +6,10 @@
 #include <optional>
 
 // The load of "Load List": the list file's snippets, noted as the list a
-// save starts from (see savegate.h). Throws AppError "Unable to read
-// <file>...", and then no save may replace the file until a load succeeds.
-LoadedList loadList();
+// save starts from (see savegate.h), which is what is given back. Throws
+// AppError "Unable to read <file>...", and then no save may replace the file
+// until a load succeeds.
+const SnippetList &loadList();
 
 // The save of "Save List", which every end of the program makes too: the
 // list to the list file, unless the file could not be read at the last load

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <cerrno>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 // False from a load that could not read the list file until one that could.
@@ -44,9 +45,9 @@ void checkListFileSave(const QString &fileName) {
                        .arg(fileName));
 }
 
-void noteListFileSeen(const SnippetList &snippets, std::optional<FileStamp> stamp) {
+void noteListFileSeen(SnippetList snippets, std::optional<FileStamp> stamp) {
     g_seenAny = true;
-    g_seen = snippets;
+    g_seen = std::move(snippets);
     g_seenStamp = stamp;
 }
 
@@ -59,6 +60,6 @@ const SnippetList &listFileSeen() {
     return g_seen;
 }
 
-bool listFileChangedSinceSeen(const QString &fileName) {
-    return g_seenAny && fileStamp(fileName) != g_seenStamp;
+bool listFileChangedSinceSeen(const std::optional<FileStamp> &now) {
+    return g_seenAny && now != g_seenStamp;
 }

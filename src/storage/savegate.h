@@ -30,10 +30,11 @@ void noteListFilePositions(qsizetype taken);
 // wrote it there, and the file's stamp then (none where there was no file):
 // what a merge starts from, and what tells whether someone else (a sync tool
 // bringing another machine's list) has written the file since.
-void noteListFileSeen(const SnippetList &snippets, std::optional<FileStamp> stamp);
+void noteListFileSeen(SnippetList snippets, std::optional<FileStamp> stamp);
 // A load that could not read the file notes its stamp alone: the list a
 // merge starts from stays, and the same unreadable file is named once.
 void noteListFileStampSeen(std::optional<FileStamp> stamp);
 const SnippetList &listFileSeen();
-// False before any load or save has noted what it saw.
-bool listFileChangedSinceSeen(const QString &fileName);
+// Whether the list file, now of stamp `now` (none: no file), is another
+// than the one seen. False before any load or save has noted what it saw.
+bool listFileChangedSinceSeen(const std::optional<FileStamp> &now);

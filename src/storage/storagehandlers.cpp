@@ -74,7 +74,7 @@ void TForm1::LoadList1Click(QObject * /*Sender*/) {
     removeWriteLeftovers(listFilePath());
     // Read before the list is emptied: a file that cannot be read leaves
     // the list on screen as it was, and no save may replace the file.
-    fill(this, loadList().snippets);
+    fill(this, loadList());
 }
 
 void TForm1::SaveList1Click(QObject * /*Sender*/) {

@@ -29,14 +29,6 @@ void check(bool condition) {
         std::abort();
 }
 
-std::optional<qint32> positionOf(const QString &key) {
-    bool ok = false;
-    const qint32 position = key.toInt(&ok);
-    if (!ok || position < 0 || QString::number(position) != key)
-        return std::nullopt;
-    return position;
-}
-
 // The input's lines as the values of a file in the shape saves write, so
 // that every input reaches the direct reader's reading of values, and not
 // only the rare one that has the shape itself.

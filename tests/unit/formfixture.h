@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/form1.h"
+#include "errorrecorder.h"
 #include "snippets/caption.h"
 #include "snippets/snippetlistbox.h"
 #include "snippets/submenuentry.h"
 #include "storage/listfile.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -61,6 +63,19 @@ struct FormFixture {
                 return false;
         }
         return true;
+    }
+
+    // The list put in place as a load puts it, without the file.
+    void fill(const QStringList &snippets) {
+        form->clearsnippets();
+        for (const QString &text : snippets)
+            form->appendsnippet(text);
+    }
+    // File > Save List, which must show no error.
+    void save() {
+        ErrorRecorder errors;
+        form->SaveList1->trigger();
+        QCOMPARE(errors.shown.size(), 0);
     }
 
     void add(const QString &text) {

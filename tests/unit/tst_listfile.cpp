@@ -61,16 +61,6 @@ class TestListFile : public QObject {
 
     FormFixture f;
 
-    void fill(const QStringList &snippets) {
-        f.form->clearsnippets();
-        for (const QString &s : snippets)
-            f.form->appendsnippet(s);
-    }
-    void save() {
-        ErrorRecorder errors;
-        f.form->SaveList1->trigger();
-        QCOMPARE(errors.shown.size(), 0);
-    }
     void load() {
         ErrorRecorder errors;
         f.form->LoadList1->trigger();
@@ -347,9 +337,9 @@ private Q_SLOTS:
         if (!before.isNull())
             FormFixture::writeListFile(before);
         f.openAsIs();
-        fill(snippets);
+        f.fill(snippets);
 
-        save();
+        f.save();
 
         QCOMPARE(FormFixture::readListFile(), after);
         QCOMPARE(f.lines(), snippets);
@@ -388,14 +378,14 @@ private Q_SLOTS:
         if (!atLoad.isNull())
             FormFixture::writeListFile(atLoad);
         f.openAsIs();
-        fill(snippets);
+        f.fill(snippets);
         FormFixture::writeListFile(atSave);
 
-        save();
+        f.save();
         QCOMPARE(FormFixture::readListFile(), after);
         // The list now stands for what the save wrote: saving again changes
         // nothing.
-        save();
+        f.save();
         QCOMPARE(FormFixture::readListFile(), after);
     }
 
@@ -414,8 +404,8 @@ private Q_SLOTS:
     void roundTrip() {
         QFETCH(QStringList, snippets);
         f.open();
-        fill(snippets);
-        save();
+        f.fill(snippets);
+        f.save();
         f.form->clearsnippets();
 
         load();
@@ -441,7 +431,7 @@ private Q_SLOTS:
             FormFixture::writeListFile(old);
         f.openAsIs();
         const QStringList shown = f.lines();
-        fill(shown + QStringList{QString(1000, u'n')});
+        f.fill(shown + QStringList{QString(1000, u'n')});
         const QStringList inMemory = f.lines();
 
         ErrorRecorder errors;

@@ -52,16 +52,6 @@ class TestListSync : public QObject {
         FormFixture::writeListFile(listFileBytes(snippets));
         f.openAsIs();
     }
-    void show(const QStringList &snippets) {
-        f.form->clearsnippets();
-        for (const QString &text : snippets)
-            f.form->appendsnippet(text);
-    }
-    void save() {
-        ErrorRecorder errors;
-        f.form->SaveList1->trigger();
-        QCOMPARE(errors.shown.size(), 0);
-    }
     static QStringList fileList() { return loadListFile(listFilePath()).snippets.toStringList(); }
 
 private Q_SLOTS:
@@ -102,15 +92,15 @@ private Q_SLOTS:
         QFETCH(Arrival, arrival);
         QFETCH(QStringList, saved);
         startWith(atLoad);
-        show(ours);
+        f.fill(ours);
         arrive(theirs, arrival);
 
-        save();
+        f.save();
 
         QCOMPARE(fileList(), saved);
         QCOMPARE(f.lines(), saved); // shown at once
         // What the save wrote is now seen: a second save writes the same.
-        save();
+        f.save();
         QCOMPARE(fileList(), saved);
     }
 
@@ -118,10 +108,10 @@ private Q_SLOTS:
     // removed.
     void ownSaveIsNotMergedBack() {
         startWith({"a"});
-        show({"a", "b"});
-        save();
-        show({"a"});
-        save();
+        f.fill({"a", "b"});
+        f.save();
+        f.fill({"a"});
+        f.save();
         QCOMPARE(fileList(), QStringList{"a"});
     }
 
@@ -157,7 +147,7 @@ private Q_SLOTS:
         QFETCH(QStringList, theirs);
         QFETCH(QStringList, shown);
         startWith(atLoad);
-        show(ours);
+        f.fill(ours);
         arrive(theirs, Arrival::Renamed);
         const QByteArray arrived = FormFixture::readListFile();
 
@@ -167,7 +157,7 @@ private Q_SLOTS:
 
         QCOMPARE(f.lines(), shown);
         QCOMPARE(FormFixture::readListFile(), arrived);
-        save();
+        f.save();
         QCOMPARE(fileList(), shown);
     }
 
@@ -204,7 +194,7 @@ private Q_SLOTS:
     // unreadable list file: the list stays, and no save replaces the file.
     void unreadableChangeIsNamed() {
         startWith({"a"});
-        show({"a", "unsaved"});
+        f.fill({"a", "unsaved"});
         QVERIFY(QFile::remove(listFilePath()));
         QVERIFY(QDir().mkdir(listFilePath()));
 
@@ -344,10 +334,10 @@ private Q_SLOTS:
     void mergedListKeepsTheSelection() {
         startWith({"a", "b", "a"});
         arrive({"new", "a", "b", "a"}, Arrival::Renamed);
-        show({"a", "b", "a", "ours"});
+        f.fill({"a", "b", "a", "ours"});
         f.form->listbox->setCurrentRow(2); // the second "a"
 
-        save();
+        f.save();
 
         QCOMPARE(f.lines(), (QStringList{"new", "a", "b", "a", "ours"}));
         QCOMPARE(f.form->listbox->selectedRow(), 3);
