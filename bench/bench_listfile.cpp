@@ -6,7 +6,8 @@
 //
 // Load: reading the file and parsing it into the list, against reading the
 // same file in chunks through one buffer and finding its lines. Save: the whole save
-// (the old file read, the new bytes built, written crash-safe), against one
+// as the program makes it (the old file read, the new bytes built with the
+// record of their versions, written crash-safe, the history kept), against one
 // write and fsync of the same bytes. Each run of a step follows a run of its
 // floor; the figures are medians of a few runs, and the ratio is the median
 // of each run's ratio to its floor.
@@ -17,6 +18,7 @@
 #include "snippets/snippetlistbox.h"
 #include "storage/filebytes.h"
 #include "storage/listfile.h"
+#include "storage/listfilestate.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -143,8 +145,13 @@ void printRows(QTextStream &out, const QList<Row> &rows) {
 QList<Row> timeStorage(int count) {
     const QString fileName = listFilePath();
     const SnippetList snippets = makeSnippets(count);
+    // Saves as the program makes them, each a snippet apart from the last.
+    SnippetList longer = snippets;
+    longer.append(QStringLiteral("one more"));
     QFile::remove(fileName);
-    saveListFile(fileName, snippets, 0);
+    ListFileState state(fileName);
+    state.load();
+    state.save(snippets);
     const QByteArray bytes = readFileBytes(fileName);
     const qsizetype lines = bytes.count('\n');
     const QString label = QLocale::c().toString(count);
@@ -168,22 +175,23 @@ QList<Row> timeStorage(int count) {
                         [&] { return loadListFile(fileName).snippets.size() == count; },
                         kLoadTarget),
                     timed(
-                        label + QStringLiteral(" save (read, build, write)"), write,
-                        [&] {
-                            saveListFile(fileName, snippets, count);
+                        label + QStringLiteral(" save (read, build, write, history)"), write,
+                        [&, turn = 0]() mutable {
+                            state.save(++turn % 2 == 0 ? snippets : longer);
                             return true;
                         },
                         kSaveTarget)};
-    if (readFileBytes(fileName) != bytes)
-        qFatal("a save of the same list wrote other bytes");
+    state.save(snippets);
+    if (loadListFile(fileName).snippets != snippets)
+        qFatal("a save wrote another list");
     return rows;
 }
 
 void timeWindow(QTextStream &out, int count) {
     QFile::remove(listFilePath());
-    saveListFile(listFilePath(), {}, 0);
+    writeListFile(listFilePath(), {});
     TForm1 form;
-    saveListFile(listFilePath(), makeSnippets(count), 0);
+    writeListFile(listFilePath(), makeSnippets(count));
 
     QElapsedTimer timer;
     timer.start();
@@ -210,7 +218,9 @@ void timeWindow(QTextStream &out, int count) {
 
 int main(int argc, char **argv) {
     QTemporaryDir configHome;
-    if (!configHome.isValid() || !qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit()))
+    QTemporaryDir stateHome;
+    if (!configHome.isValid() || !qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit()) ||
+        !stateHome.isValid() || !qputenv("XDG_STATE_HOME", stateHome.path().toLocal8Bit()))
         return 1;
     Application app(argc, argv);
     const QList<int> counts = countsToTime(argc, argv, kDefaultCounts);

@@ -42,7 +42,7 @@ int main(int argc, char **argv) {
                .arg(kTargetSeconds);
     for (const int count : counts) {
         const QStringList texts = makeSnippets(count);
-        const SnippetList base(texts);
+        const TextCounts base = fingerprintOf(SnippetList(texts)).counts;
         const SnippetList ours = changed(texts, 0, QStringLiteral("desktop"));
         const SnippetList theirs = changed(texts, 1, QStringLiteral("laptop"));
         std::vector<double> seconds;
@@ -50,7 +50,7 @@ int main(int argc, char **argv) {
         for (int run = 0; run < kRuns; ++run) {
             QElapsedTimer timer;
             timer.start();
-            mergedSize = mergeLists(base, ours, theirs).size();
+            mergedSize = mergeLists({base, {}}, ours, theirs, Lead::Theirs).size();
             seconds.push_back(double(timer.nsecsElapsed()) / 1e9);
         }
         std::nth_element(seconds.begin(), seconds.begin() + kRuns / 2, seconds.end());

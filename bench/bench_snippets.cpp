@@ -194,7 +194,9 @@ int main(int argc, char **argv) {
         return runOne(QByteArray(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]));
     }
     QTemporaryDir configHome;
-    if (!configHome.isValid() || !qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit()))
+    QTemporaryDir stateHome;
+    if (!configHome.isValid() || !qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit()) ||
+        !stateHome.isValid() || !qputenv("XDG_STATE_HOME", stateHome.path().toLocal8Bit()))
         return 1;
     Application app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
@@ -208,7 +210,7 @@ int main(int argc, char **argv) {
     QList<QPair<int, double>> startups;
     for (const int count : counts) {
         QFile::remove(listFilePath());
-        saveListFile(listFilePath(), makeSnippets(count), 0);
+        writeListFile(listFilePath(), makeSnippets(count));
         QProcess one;
         one.setProcessChannelMode(QProcess::ForwardedChannels);
         one.start(QCoreApplication::applicationFilePath(),

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "storage/listfile.h"
+#include "storage/listrecord.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -24,4 +27,9 @@ inline QList<int> countsToTime(int argc, char **argv, const QList<int> &defaults
     for (int i = 1; i < argc; ++i)
         counts.append(QByteArray(argv[i]).toInt());
     return counts.isEmpty() ? defaults : counts;
+}
+
+// The list file as a save leaves it, to load.
+inline void writeListFile(const QString &path, const SnippetList &snippets) {
+    saveListFile(path, snippets, 0, ListRecord{versionOf(snippets), {}}, [] { return true; });
 }

@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "common/screencentre.h"
+#include "storage/listfilestate.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCloseEvent;
@@ -21,6 +22,7 @@ class QWidget;
 class AboutBox;
 class InstanceGuard;
 class LazyPage;
+class ListFileState;
 class ListFileWatcher;
 class PasteIntoFocus;
 class SnippetList;
@@ -80,6 +82,7 @@ public:
     QPushButton *Button1 = nullptr;
     SubmenuEntry *AddtoClipboard1 = nullptr;
     QAction *CloseProgram1 = nullptr;
+    std::unique_ptr<ListFileState> listfile;
     ListFileWatcher *listwatcher = nullptr;
 
     void listboxClick(QObject *Sender);

@@ -16,6 +16,7 @@
 #include "snippets/snippetlistbox.h"
 #include "snippets/submenuentry.h"
 #include "storage/listfile.h"
+#include "storage/listfilestate.h"
 #include "storage/listwatcher.h"
 #include "tray/trayicon.h"
 
@@ -117,7 +118,8 @@ void TForm1::createComponents() {
     tray->PopupMenu = PopupMenu;
     tray->LeftPopupMenu = PopupMenu;
 
-    listwatcher = new ListFileWatcher(listFilePath(), ListFileWatcher::kSettleMs, this);
+    listfile = std::make_unique<ListFileState>(listFilePath());
+    listwatcher = new ListFileWatcher(listfile->fileName(), ListFileWatcher::kSettleMs, this);
 
     aboutbox = new AboutBox(this);
     aboutbox->Appname = QStringLiteral("Quillnest");

@@ -14,6 +14,7 @@
 #include "snippets/clipboardhandover.h"
 #include "snippets/clipboardkeeper.h"
 #include "snippets/snippetlistbox.h"
+#include "storage/listfilestate.h"
 #include "storage/rescuefile.h"
 
 #include <QFileInfo>
@@ -120,7 +121,7 @@ int main(int argc, char **argv) {
         // saved first, as a signal saves it. Not once the loop has ended:
         // whatever ended it has dealt with the list.
         const DisplayLossWatch displayLoss(
-            [&lines = form.listbox->lines()] { saveBeforeEnd(lines); });
+            [&form] { saveBeforeEnd(*form.listfile, form.listbox->lines()); });
         return app.exec();
     }();
     // Every other way the program ends (Save and Exit, SIGTERM, the

@@ -2,8 +2,7 @@
 
 #include "common/apperror.h"
 #include "lifecycle/programend.h"
-#include "storage/listfile.h"
-#include "storage/listsave.h"
+#include "storage/listfilestate.h"
 #include "storage/rescuefile.h"
 
 #include <QCoreApplication>
@@ -76,13 +75,13 @@ int endingExitCode(const EndingSave &outcome) {
     return outcome.saved ? kExitSaved : kExitNotSaved;
 }
 
-int saveBeforeEnd(const SnippetList &lines) {
-    const auto rescue = [&lines] {
-        return lines.isEmpty()
-                   ? QString()
-                   : writeRescueFile(lines, listFilePath(), QDateTime::currentDateTime());
+int saveBeforeEnd(ListFileState &listFile, const SnippetList &lines) {
+    const auto rescue = [&] {
+        return lines.isEmpty() ? QString()
+                               : writeRescueFile(lines, listFile.fileName(), listFile.positions(),
+                                                 QDateTime::currentDateTime());
     };
-    const EndingSave outcome = saveOrRescue([&lines] { saveList(lines); }, rescue);
+    const EndingSave outcome = saveOrRescue([&] { listFile.save(lines); }, rescue);
     const QString report = endingReport(programName(), outcome);
     if (!report.isEmpty()) {
         std::fputs(report.toLocal8Bit().constData(), stderr);

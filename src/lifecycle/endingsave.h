@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+class ListFileState;
+
 // An end that asks nobody (a termination signal, a session that ends without
 // asking, the display's loss) cannot show an error and wait: the program
 // ends whatever the save does. So where the list cannot go to its file, it
@@ -31,4 +33,4 @@ int endingExitCode(const EndingSave &outcome);
 // The list to the list file as "Save List" writes it, else to a rescue file,
 // with the line on stderr. An empty list is never rescued: there is nothing
 // in it to lose. Returns the exit code. Needs no widgets and no event loop.
-int saveBeforeEnd(const SnippetList &lines);
+int saveBeforeEnd(ListFileState &listFile, const SnippetList &lines);

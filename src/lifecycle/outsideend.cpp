@@ -5,6 +5,7 @@
 #include "lifecycle/programend.h"
 #include "lifecycle/terminationsignals.h"
 #include "snippets/snippetlistbox.h"
+#include "storage/listfilestate.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -29,7 +30,7 @@ void endOnSignal(TForm1 *form) {
     // Whoever sent the signal will not wait for an answer to an error box,
     // and will follow with SIGKILL: the program ends now, from whatever loop
     // runs (an error box's too), with its list saved or kept elsewhere.
-    endProgram(saveBeforeEnd(form->listbox->lines()));
+    endProgram(saveBeforeEnd(*form->listfile, form->listbox->lines()));
 }
 
 namespace {

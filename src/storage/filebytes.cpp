@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -176,8 +177,9 @@ QByteArray readFileBytes(const QString &fileName) {
     }
 }
 
-FileStamp writeFileBytes(const QString &fileName,
-                         const std::function<void(const ByteSink &)> &produce) {
+std::optional<FileStamp> writeFileBytes(const QString &fileName,
+                                        const std::function<void(const ByteSink &)> &produce,
+                                        const std::function<bool()> &mayReplace) {
     const QString written = throughLinks(fileName);
     prepareFolder(fileName, written);
     QSaveFile file(fileName);
@@ -206,6 +208,14 @@ FileStamp writeFileBytes(const QString &fileName,
     struct stat writtenInfo {};
     if (::fstat(int(file.handle()), &writtenInfo) != 0)
         failWrite(fileName, errno);
+    // On disk before the last look at what it replaces, so that nothing slow
+    // stands between that look and the rename, however long the file.
+    if (::fsync(int(file.handle())) != 0)
+        failWrite(fileName, errno);
+    if (!mayReplace()) {
+        file.cancelWriting();
+        return std::nullopt;
+    }
     if (!file.commit())
         failWrite(fileName, file.errorString());
     // The rename that put the file in place is an entry of the folder: until
@@ -214,6 +224,11 @@ FileStamp writeFileBytes(const QString &fileName,
     if (const int error = syncFolder(QFileInfo(written).absolutePath()))
         failWrite(fileName, error);
     return stampOf(writtenInfo);
+}
+
+FileStamp writeFileBytes(const QString &fileName,
+                         const std::function<void(const ByteSink &)> &produce) {
+    return *writeFileBytes(fileName, produce, [] { return true; });
 }
 
 FileStamp writeFileBytes(const QString &fileName, const QByteArray &bytes) {
@@ -269,4 +284,35 @@ bool readFileChunks(const QString &fileName, const std::function<bool(QByteArray
         if (!take(QByteArrayView(chunk.constData(), got)))
             return true;
     }
+}
+
+bool copyFileVersion(const QString &from, const FileStamp &stamp, const QString &to) {
+    const Descriptor in(
+        ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (in.get() < 0 || ::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        stampOf(info) != stamp)
+        return false;
+    QTemporaryFile out(to + QStringLiteral(".XXXXXX"));
+    if (!out.open())
+        return false;
+    // In the kernel, page cache to page cache: a long list costs no copy
+    // through this process.
+    for (off_t left = info.st_size; left > 0;) {
+        const ssize_t sent = ::sendfile(int(out.handle()), in.get(), nullptr, size_t(left));
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        left -= sent;
+    }
+    // A write in place meanwhile (an editor) changes the stamp: the copy may
+    // then hold parts of two versions.
+    if (::fstat(in.get(), &info) != 0 || stampOf(info) != stamp)
+        return false;
+    const QByteArray temporary = QFile::encodeName(out.fileName());
+    if (::rename(temporary.constData(), QFile::encodeName(to).constData()) != 0)
+        return false;
+    out.setAutoRemove(false); // it is the copy now
+    return true;
 }

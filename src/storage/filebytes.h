@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The bytes of the list file. A file that is not there gives a null array:
 // the list then starts as a missing file does. A file that is there but
@@ -37,6 +38,12 @@ using ByteSink = std::function<void(QByteArrayView)>;
 // unbuffered: a few large pieces are best.
 FileStamp writeFileBytes(const QString &fileName,
                          const std::function<void(const ByteSink &)> &produce);
+// The same, but once the new file is on disk, the rename waits for
+// `mayReplace`, the last look at what it would replace: where that says no,
+// nothing is replaced, the temporary goes, and the answer is none.
+std::optional<FileStamp> writeFileBytes(const QString &fileName,
+                                        const std::function<void(const ByteSink &)> &produce,
+                                        const std::function<bool()> &mayReplace);
 
 // The same, except that whatever stands at `fileName`, a link included, is
 // replaced by the new file: nothing is ever written through a link.
@@ -45,3 +52,9 @@ void replaceFileBytes(const QString &fileName, const QByteArray &bytes);
 // Removes what writes of `fileName` killed midway left, as the next write
 // does first.
 void removeWriteLeftovers(const QString &fileName);
+
+// Copies the file at `from` to `to`, which is replaced whole, if the file is
+// the version of `stamp` and still is once the copy is complete. The copy is
+// not synced to disk: it is kept for later use, which checks what it holds.
+// False where nothing was copied.
+bool copyFileVersion(const QString &from, const FileStamp &stamp, const QString &to);

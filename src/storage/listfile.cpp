@@ -86,7 +86,8 @@ std::optional<SnippetList> readSnippets(const IniFile &ini) {
     return snippets;
 }
 
-void writeSnippets(IniFile &ini, const SnippetList &snippets, qsizetype taken) {
+void writeSnippets(IniFile &ini, const SnippetList &snippets, qsizetype taken,
+                   const ListRecord *record) {
     ini.EraseSection(kCount);
     // The first key of a taken position is the one its load read: the list
     // in memory stands for it. Any other key (a position past them, a name
@@ -102,6 +103,7 @@ void writeSnippets(IniFile &ini, const SnippetList &snippets, qsizetype taken) {
         ini.WriteString(kText, QString::number(position), snippets.at(position));
     if (!unread.isEmpty())
         ini.appendLines(kText, unread);
+    writeRecord(ini, record);
 }
 
 std::optional<SnippetList> parseSnippets(QByteArrayView file) {
@@ -110,11 +112,12 @@ std::optional<SnippetList> parseSnippets(QByteArrayView file) {
     return readSnippets(IniFile(QString(), file));
 }
 
-QByteArray savedBytes(QByteArrayView file, const SnippetList &snippets, qsizetype taken) {
-    if (std::optional<QByteArray> bytes = savedBytesDirect(file, snippets, taken))
+QByteArray savedBytes(QByteArrayView file, const SnippetList &snippets, qsizetype taken,
+                      const ListRecord *record) {
+    if (std::optional<QByteArray> bytes = savedBytesDirect(file, snippets, taken, record))
         return *std::move(bytes);
     IniFile ini(QString(), file);
-    writeSnippets(ini, snippets, taken);
+    writeSnippets(ini, snippets, taken, record);
     return ini.content();
 }
 
@@ -127,28 +130,36 @@ LoadedList loadListFile(const QString &fileName) {
     if (found) {
         if (std::optional<SnippetList> snippets = direct.finish()) {
             const qsizetype taken = snippets->size();
-            return {*std::move(snippets), taken};
+            return {*std::move(snippets), taken, direct.record(), true};
         }
     }
     const QByteArray bytes = readFileBytes(fileName);
-    std::optional<SnippetList> snippets = readSnippets(IniFile(fileName, bytes));
+    const IniFile ini(fileName, bytes);
+    std::optional<SnippetList> snippets = readSnippets(ini);
     if (!snippets)
         throw AppError(unreadable(fileName));
     // A file that has gone since the chunks were read is as no file.
-    const qsizetype taken = bytes.isNull() ? 0 : snippets->size();
-    return {*std::move(snippets), taken};
+    const bool there = !bytes.isNull();
+    const qsizetype taken = there ? snippets->size() : 0;
+    return {*std::move(snippets), taken, readRecord(ini), there};
 }
 
-FileStamp saveListFile(const QString &fileName, const SnippetList &snippets, qsizetype taken) {
+std::optional<FileStamp> saveListFile(const QString &fileName, const SnippetList &snippets,
+                                      qsizetype taken, const ListRecord &record,
+                                      const std::function<bool()> &mayReplace) {
     // The old file in chunks, keeping only what stays of it; no file at all
     // is an empty one. Any file of another shape is read anew for the INI layer.
     DirectSavePlanner planner(taken);
     readFileChunks(fileName, [&planner](QByteArrayView chunk) { return planner.feed(chunk); });
     if (const std::optional<DirectSave> plan = planner.finish()) {
         return writeFileBytes(
-            fileName, [&](const ByteSink &write) { writeSaveDirect(*plan, snippets, write); });
+            fileName,
+            [&](const ByteSink &write) { writeSaveDirect(*plan, snippets, &record, write); },
+            mayReplace);
     }
     IniFile ini(fileName, readFileBytes(fileName));
-    writeSnippets(ini, snippets, taken);
-    return writeFileBytes(fileName, ini.content());
+    writeSnippets(ini, snippets, taken, &record);
+    const QByteArray bytes = ini.content();
+    return writeFileBytes(
+        fileName, [&bytes](const ByteSink &write) { write(bytes); }, mayReplace);
 }

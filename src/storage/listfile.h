@@ -2,10 +2,12 @@
 
 #include "common/snippetlist.h"
 #include "storage/filestamp.h"
+#include "storage/listrecord.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class IniFile;
@@ -30,25 +32,32 @@ struct LoadedList {
     // How many positions under "text", from 0, the snippets were read from:
     // none where there was no file.
     qsizetype taken = 0;
+    FileRecord record;
+    bool found = false; // whether there was a file
 };
 
 // The list file's snippets. A file that is not there reads as one empty
 // snippet; one that cannot be read throws AppError "Unable to read <file>: ...".
 LoadedList loadListFile(const QString &fileName);
-// Replaces the list in the file, keeping the rest of the file, through
-// writeFileBytes(). `taken` is how many positions the list in memory stands
-// for: those the load it came from took, or the last save wrote. The old
-// file is read first: one that cannot be read throws AppError "Unable to
-// read <file>: ...", one that cannot be written "Unable to write to <file>".
-// Gives the stamp of the file written.
-FileStamp saveListFile(const QString &fileName, const SnippetList &snippets, qsizetype taken);
+// Replaces the list and its record in the file, keeping the rest of the
+// file, through writeFileBytes(), which asks `mayReplace` right before the
+// rename. `taken` is how many positions the list in memory stands for: those
+// the load it came from took, or the last save wrote. The old file is read
+// first: one that cannot be read throws AppError "Unable to read <file>:
+// ...", one that cannot be written "Unable to write to <file>". Gives the
+// stamp of the file written, none where `mayReplace` said no.
+std::optional<FileStamp> saveListFile(const QString &fileName, const SnippetList &snippets,
+                                      qsizetype taken, const ListRecord &record,
+                                      const std::function<bool()> &mayReplace);
 
 // The snippets of a file's bytes: readSnippets(), straight from the bytes
 // where the file has the common shape.
 std::optional<SnippetList> parseSnippets(QByteArrayView file);
-// The bytes a save of `snippets` writes over a file that holds `file`:
-// writeSnippets() and IniFile::content(), straight from the bytes where it can.
-QByteArray savedBytes(QByteArrayView file, const SnippetList &snippets, qsizetype taken);
+// The bytes a save of `snippets` with `record` (none where null) writes over
+// a file that holds `file`: writeSnippets() and IniFile::content(), straight
+// from the bytes where it can.
+QByteArray savedBytes(QByteArrayView file, const SnippetList &snippets, qsizetype taken,
+                      const ListRecord *record);
 
 // The position a key of "text" names: its number as QString::number()
 // writes it, as reads ask for it. None for any other key.
@@ -63,5 +72,7 @@ std::optional<SnippetList> readSnippets(const IniFile &ini);
 // Replaces the list in the file: "numlines" is erased, and so is the first
 // key of each of the `taken` positions under "text", so that keys left from
 // a longer list do not survive. Every other key under "text" is one no load
-// has shown, and stays as it stands after the new list's keys.
-void writeSnippets(IniFile &ini, const SnippetList &snippets, qsizetype taken);
+// has shown, and stays as it stands after the new list's keys. The record
+// goes, and `record` follows the list where it is not null.
+void writeSnippets(IniFile &ini, const SnippetList &snippets, qsizetype taken,
+                   const ListRecord *record);

@@ -5,3 +5,9 @@
 inline constexpr char kCountSection[] = "numlines";
 inline constexpr char kCountKey[] = "value";
 inline constexpr char kTextSection[] = "text";
+// Where a save records which versions of the list it was made from (see
+// listrecord.h): a section of our own, which the Windows version keeps as it
+// keeps every section but those two.
+inline constexpr char kRecordSection[] = "ancestry";
+inline constexpr char kRecordListKey[] = "list";
+inline constexpr char kRecordFromKey[] = "from";

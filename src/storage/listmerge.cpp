@@ -1,6 +1,7 @@
 #include "storage/listmerge.h"
 
-#include <QHashFunctions>
+#include "storage/textdigest.h"
+
 #include <algorithm>
 #include <bit>
 #include <utility>
@@ -18,8 +19,10 @@ public:
         m_texts.reserve(size_t(lines));
     }
 
-    quint32 numberOf(QByteArrayView text) {
-        const size_t hash = qHash(text);
+    // The text's number; `digest` is its textDigest(), a hash good enough for
+    // the table and kept for what the base counts.
+    quint32 numberOf(QByteArrayView text, quint64 digest) {
+        const size_t hash = digest;
         const auto tag = quint32(hash >> 32) | 1U; // 0 marks a free slot
         const size_t mask = m_slots.size() - 1;
         for (size_t at = hash & mask;; at = (at + 1) & mask) {
@@ -27,6 +30,7 @@ public:
             if (slot.tag == 0) {
                 slot = {tag, quint32(m_texts.size())};
                 m_texts.push_back(text);
+                m_digests.push_back(digest);
                 return slot.number;
             }
             if (slot.tag == tag && m_texts[slot.number] == text)
@@ -34,6 +38,7 @@ public:
         }
     }
     size_t count() const { return m_texts.size(); }
+    quint64 digestOf(quint32 number) const { return m_digests[number]; }
 
 private:
     struct Slot {
@@ -42,6 +47,7 @@ private:
     };
     std::vector<Slot> m_slots;
     std::vector<QByteArrayView> m_texts;
+    std::vector<quint64> m_digests;
 };
 
 struct Counts {
@@ -55,7 +61,8 @@ std::vector<quint32> numbered(TextNumbers &numbers, std::vector<Counts> &counts,
                               const SnippetList &list, qsizetype Counts::*field) {
     std::vector<quint32> lines(size_t(list.size()));
     for (qsizetype position = 0; position < list.size(); ++position) {
-        const quint32 number = numbers.numberOf(list.utf8(position));
+        const QByteArrayView text = list.utf8(position);
+        const quint32 number = numbers.numberOf(text, textDigest(text));
         if (number == counts.size())
             counts.emplace_back();
         ++(counts[number].*field);
@@ -111,29 +118,38 @@ SnippetList laidOut(Side first, Side second, std::vector<qsizetype> room) {
     }
     return result;
 }
-} // namespace
 
-SnippetList mergeLists(const SnippetList &base, const SnippetList &ours,
-                       const SnippetList &theirs) {
-    TextNumbers numbers(std::max({base.size(), ours.size(), theirs.size()}));
+// Both lists laid out in `lead`'s order, each text as many times as `roomOf`
+// says from its counts and digest.
+template <typename RoomOf>
+SnippetList combined(const SnippetList &ours, const SnippetList &theirs, Lead lead, RoomOf roomOf) {
+    TextNumbers numbers(std::max(ours.size(), theirs.size()));
     std::vector<Counts> counts;
-    numbered(numbers, counts, base, &Counts::base);
     const std::vector<quint32> ourLines = numbered(numbers, counts, ours, &Counts::ours);
     const std::vector<quint32> theirLines = numbered(numbers, counts, theirs, &Counts::theirs);
     std::vector<qsizetype> room(counts.size());
-    std::transform(counts.cbegin(), counts.cend(), room.begin(), merged);
-    return laidOut({theirs, theirLines}, {ours, ourLines}, std::move(room));
+    for (size_t number = 0; number < counts.size(); ++number)
+        room[number] = roomOf(counts[number], numbers.digestOf(quint32(number)));
+    const Side ourSide{ours, ourLines};
+    const Side theirSide{theirs, theirLines};
+    return lead == Lead::Theirs ? laidOut(theirSide, ourSide, std::move(room))
+                                : laidOut(ourSide, theirSide, std::move(room));
+}
+} // namespace
+
+SnippetList mergeLists(const ChangedCounts &base, const SnippetList &ours,
+                       const SnippetList &theirs, Lead lead) {
+    // Only the texts either side holds matter: one neither holds stays gone.
+    return combined(ours, theirs, lead, [&base](Counts &counts, quint64 digest) {
+        counts.base = base.countOf(digest);
+        return merged(counts);
+    });
 }
 
-SnippetList unionLists(const SnippetList &ours, const SnippetList &copy) {
-    TextNumbers numbers(std::max(ours.size(), copy.size()));
-    std::vector<Counts> counts;
-    const std::vector<quint32> ourLines = numbered(numbers, counts, ours, &Counts::ours);
-    const std::vector<quint32> copyLines = numbered(numbers, counts, copy, &Counts::theirs);
-    std::vector<qsizetype> room(counts.size());
-    std::transform(counts.cbegin(), counts.cend(), room.begin(),
-                   [](const Counts &c) { return std::max(c.ours, c.theirs); });
-    return laidOut({ours, ourLines}, {copy, copyLines}, std::move(room));
+SnippetList unionLists(const SnippetList &ours, const SnippetList &theirs, Lead lead) {
+    return combined(ours, theirs, lead, [](const Counts &counts, quint64 /*digest*/) {
+        return std::max(counts.ours, counts.theirs);
+    });
 }
 
 qsizetype sameSnippetRow(const SnippetList &before, qsizetype row, const SnippetList &after) {

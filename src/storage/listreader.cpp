@@ -13,6 +13,7 @@ constexpr char kEquals = '=';
 constexpr qsizetype kShortestKeyLine = 3; // "0=" and a line feed
 constexpr int kLongestNumber = 18;        // more digits than any position has
 const QByteArray kCountLineStart = QByteArray(kCountKey) + kEquals;
+constexpr qsizetype kLongestRecord = 64 * 1024;
 
 // Eight bytes at a time: this runs over every byte of a list file.
 bool isAscii(QByteArrayView bytes) {
@@ -118,7 +119,10 @@ bool DirectListReader::take(QByteArrayView line) {
         // Reads see the first section of a name only; a repeat is another
         // section.
         m_in = In::OtherSection;
-        if (*folded == kCountSection && !m_countSection) {
+        if (*folded == kRecordSection && !m_recordSection) {
+            m_recordSection = true;
+            m_in = In::RecordSection;
+        } else if (*folded == kCountSection && !m_countSection) {
             m_countSection = true;
             m_in = In::CountSection;
         } else if (*folded == kTextSection && !m_textSection) {
@@ -131,6 +135,17 @@ bool DirectListReader::take(QByteArrayView line) {
                     std::min(qsizetype(*m_last) + 1, m_sizeHint / kShortestKeyLine + 1),
                     m_sizeHint);
             }
+        }
+        return true;
+    }
+    if (m_in == In::RecordSection) {
+        // A record is a few lines; a section far longer is no record of ours,
+        // and is not kept in memory to find out.
+        if (m_recordLines.size() + line.size() > kLongestRecord) {
+            m_recordTooLong = true;
+        } else {
+            m_recordLines += line;
+            m_recordLines += '\n';
         }
         return true;
     }
@@ -164,6 +179,12 @@ std::optional<SnippetList> DirectListReader::finish() {
         end = static_cast<qint32>(m_snippets.size() - 1);
     m_snippets.resize(std::max<qsizetype>(qsizetype(end) + 1, 0));
     return std::move(m_snippets);
+}
+
+FileRecord DirectListReader::record() const {
+    if (m_recordTooLong)
+        return {FileRecord::State::Damaged, {}};
+    return m_recordSection ? readRecordLines(m_recordLines) : FileRecord{};
 }
 
 std::optional<SnippetList> readSnippetsDirect(QByteArrayView file) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/snippetlist.h"
+#include "storage/listrecord.h"
 #include "storage/profilelines.h"
 
 #include <QByteArrayView>
@@ -28,9 +29,11 @@ public:
     bool feed(QByteArrayView chunk);
     // At the end of the file.
     std::optional<SnippetList> finish();
+    // The file's record (see listrecord.h), once finish() has given a list.
+    FileRecord record() const;
 
 private:
-    enum class In { OtherSection, CountSection, TextSection };
+    enum class In { OtherSection, CountSection, TextSection, RecordSection };
     bool take(QByteArrayView line);
     bool takeSnippet(QByteArrayView line);
 
@@ -38,6 +41,9 @@ private:
     In m_in = In::OtherSection;
     bool m_countSection = false;
     bool m_textSection = false;
+    bool m_recordSection = false;
+    QByteArray m_recordLines; // of the record section, each ended by a line feed
+    bool m_recordTooLong = false;
     std::optional<qint32> m_last; // from the count line
     SnippetList m_snippets;
     qsizetype m_lineCount = 0;

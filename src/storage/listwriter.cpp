@@ -168,6 +168,8 @@ bool DirectSavePlanner::take(QByteArrayView line, QByteArrayView lineEnd) {
             m_in = In::Count;
         else if (!repeat && *folded == kTextSection)
             m_in = In::Text;
+        else if (!repeat && *folded == kRecordSection)
+            m_in = In::Record;
         m_names.insert(*std::move(folded));
         if (m_in != In::Kept)
             return true;
@@ -180,6 +182,7 @@ bool DirectSavePlanner::take(QByteArrayView line, QByteArrayView lineEnd) {
         return true;
     }
     case In::Count:
+    case In::Record:
         return true;
     case In::Text:
         return takeKey(line, lineEnd);
@@ -219,7 +222,8 @@ std::optional<DirectSave> DirectSavePlanner::finish() {
     return std::move(m_plan);
 }
 
-void writeSaveDirect(const DirectSave &plan, const SnippetList &snippets, const ByteSink &write) {
+void writeSaveDirect(const DirectSave &plan, const SnippetList &snippets, const ListRecord *record,
+                     const ByteSink &write) {
     Pieces pieces(write);
     // A last line without a line end gets one when more follows it.
     const auto endline = [&] {
@@ -241,18 +245,20 @@ void writeSaveDirect(const DirectSave &plan, const SnippetList &snippets, const 
     endline();
     addList(pieces, snippets, plan.lineEnd, !plan.unreadKeys.isEmpty());
     keep(plan.unreadKeys);
+    if (record)
+        keep(recordLines(*record, plan.lineEnd));
     keep(plan.after);
     pieces.flush();
 }
 
 std::optional<QByteArray> savedBytesDirect(QByteArrayView file, const SnippetList &snippets,
-                                           qsizetype taken) {
+                                           qsizetype taken, const ListRecord *record) {
     DirectSavePlanner planner(taken);
     planner.feed(file);
     const std::optional<DirectSave> plan = planner.finish();
     if (!plan)
         return std::nullopt;
     QByteArray bytes;
-    writeSaveDirect(*plan, snippets, [&bytes](QByteArrayView piece) { bytes += piece; });
+    writeSaveDirect(*plan, snippets, record, [&bytes](QByteArrayView piece) { bytes += piece; });
     return bytes;
 }

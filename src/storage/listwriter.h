@@ -2,6 +2,7 @@
 
 #include "common/snippetlist.h"
 #include "storage/filebytes.h"
+#include "storage/listrecord.h"
 #include "storage/profilelines.h"
 
 #include <QByteArray>
@@ -12,11 +13,12 @@
 
 // A save straight from the old file's bytes: the way through IniFile parses
 // the whole old list only to drop it. The bytes are those writeSnippets()
-// and IniFile::content() give: the first "numlines" section goes, and of the
-// first "text" section the first key of each taken position; the new
-// sections go ahead of the first section that repeats a name, or at the end,
-// the keys of "text" that stay right after the new ones, and every other line
-// stays as it was.
+// and IniFile::content() give: the first "numlines" section goes, and so does
+// the first record section (see listrecord.h), and of the first "text"
+// section the first key of each taken position; the new sections go ahead of
+// the first section that repeats a name, or at the end, the keys of "text"
+// that stay right after the new ones, then the new record, and every other
+// line stays as it was.
 
 // What of the old file stays, on either side of the new list.
 struct DirectSave {
@@ -41,7 +43,7 @@ public:
     std::optional<DirectSave> finish();
 
 private:
-    enum class In { Kept, Count, Text };
+    enum class In { Kept, Count, Text, Record };
     bool take(QByteArrayView line, QByteArrayView lineEnd);
     bool takeKey(QByteArrayView line, QByteArrayView lineEnd);
 
@@ -54,9 +56,11 @@ private:
     std::vector<bool> m_read; // the taken positions whose first key has come
 };
 
-// Gives the new file's bytes to `write` in pieces of about a megabyte.
-void writeSaveDirect(const DirectSave &plan, const SnippetList &snippets, const ByteSink &write);
+// Gives the new file's bytes to `write` in pieces of about a megabyte; with
+// no record where `record` is null.
+void writeSaveDirect(const DirectSave &plan, const SnippetList &snippets, const ListRecord *record,
+                     const ByteSink &write);
 
 // The new file's bytes in one piece, or nothing where the planner gives no plan.
 std::optional<QByteArray> savedBytesDirect(QByteArrayView file, const SnippetList &snippets,
-                                           qsizetype taken);
+                                           qsizetype taken, const ListRecord *record);

@@ -3,7 +3,7 @@
 #include "common/apperror.h"
 #include "storage/filebytes.h"
 #include "storage/listfile.h"
-#include "storage/savegate.h"
+#include "storage/statefolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,21 +20,10 @@ const QString kSuffix = QStringLiteral(".ini");
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd-HHmmss");
 // Far more rescues in one second than any number of copies could write.
 constexpr int kMaxNumber = 1000;
-// The lists of another user's snippets are nobody else's to read.
-constexpr mode_t kPrivateFolder = S_IRWXU;
 constexpr mode_t kPrivateFile = S_IRUSR | S_IWUSR;
 
 [[noreturn]] void failToWrite(const QString &fileName) {
     throw AppError(QCoreApplication::translate("IniFile", "Unable to write to %1").arg(fileName));
-}
-
-// Makes the folder, and any missing one above it, private to the user: the
-// state folder of XDG desktops is the user's alone.
-bool makeFolders(const QString &path) {
-    const QString parent = QFileInfo(path).path();
-    if (parent != path && !QFileInfo::exists(parent) && !makeFolders(parent))
-        return false;
-    return ::mkdir(QFile::encodeName(path).constData(), kPrivateFolder) == 0 || errno == EEXIST;
 }
 
 // Takes a free name for good by making the file there: a name looked up
@@ -58,19 +47,11 @@ QString claimName(const QString &folder, const QDateTime &when) {
 }
 } // namespace
 
-QString rescueFolder() {
-    // XDG desktops ignore a relative XDG_STATE_HOME, and so does this.
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || QDir::isRelativePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    return QDir(state).filePath(QStringLiteral("quillnest"));
-}
-
 QString rescueFileName(const QDateTime &when) {
     return kPrefix + when.toLocalTime().toString(kTimeFormat) + kSuffix;
 }
 
-QString writeRescueFile(const SnippetList &snippets, const QString &listFile,
+QString writeRescueFile(const SnippetList &snippets, const QString &listFile, qsizetype positions,
                         const QDateTime &when) {
     QByteArray rest;
     try {
@@ -79,13 +60,13 @@ QString writeRescueFile(const SnippetList &snippets, const QString &listFile,
         // What stands there cannot be read (a FIFO, a folder, no permission):
         // the rescue holds the list alone.
     }
-    const QString folder = rescueFolder();
-    if (!makeFolders(folder))
+    const QString folder = stateFolder();
+    if (!makePrivateFolders(folder))
         failToWrite(QDir(folder).filePath(rescueFileName(when)));
     const QString path = claimName(folder, when);
     try {
         // Over the empty file just made, which keeps its private mode.
-        writeFileBytes(path, savedBytes(rest, snippets, listFilePositions()));
+        writeFileBytes(path, savedBytes(rest, snippets, positions, nullptr));
     } catch (...) {
         // An empty file would be named at the next start as a rescued list.
         QFile::remove(path);
@@ -95,8 +76,7 @@ QString writeRescueFile(const SnippetList &snippets, const QString &listFile,
 }
 
 QStringList rescueFiles() {
-    const QDir folder(rescueFolder(), kPrefix + QLatin1Char('*') + kSuffix, QDir::Name,
-                      QDir::Files);
+    const QDir folder(stateFolder(), kPrefix + QLatin1Char('*') + kSuffix, QDir::Name, QDir::Files);
     QStringList paths;
     for (const QString &name : folder.entryList())
         paths << folder.filePath(name);

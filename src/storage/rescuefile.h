@@ -12,9 +12,6 @@
 // after the moment it was written. Nothing reads one back by itself: each
 // start names those present, until the user moves or deletes them.
 
-// $XDG_STATE_HOME/quillnest, else ~/.local/state/quillnest.
-QString rescueFolder();
-
 // The name of a rescue file written at `when`, as its local time:
 // "Quillnest-rescued-2026-12-16-185307.ini". Sorted by name, rescue files
 // of different seconds are in the order they were written.
@@ -23,11 +20,12 @@ QString rescueFileName(const QDateTime &when);
 // Writes to a new rescue file what a save of the list over `listFile` would
 // have written (the rest of that file kept, where it can be read; else the
 // list alone), through the list file's own writer, and returns its path. So
-// the rescue can take the list file's place. A name already taken (two ends
+// the rescue can take the list file's place. `positions` are the keys under
+// "text" the list stands for, as a save takes them. A name already taken (two ends
 // in one second) gets a number ("...-185307-2.ini"): no rescue file ever
 // replaces another. A folder made here and the file are private to the
 // user. Throws AppError "Unable to write to <file>".
-QString writeRescueFile(const SnippetList &snippets, const QString &listFile,
+QString writeRescueFile(const SnippetList &snippets, const QString &listFile, qsizetype positions,
                         const QDateTime &when);
 
 // The paths of the rescue files in the folder, sorted by name.

@@ -11,11 +11,13 @@ foreach(file
         listfile.cpp listfile.h
         listfilenames.h
         listmerge.cpp listmerge.h
+        listrecord.cpp listrecord.h
         listreader.cpp listreader.h
         listwriter.cpp listwriter.h
         profilelines.cpp profilelines.h
         profiletext.cpp profiletext.h
-        savegate.cpp savegate.h)
+        textcounts.cpp textcounts.h
+        textdigest.cpp textdigest.h)
     list(APPEND QUILLNEST_STORAGE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${file})
 endforeach()
 # The parts of src/common they use, for the fuzz target (the library has

@@ -4,17 +4,14 @@
 #include "app/form1.h"
 #include "common/apperror.h"
 #include "snippets/snippetlistbox.h"
-#include "storage/conflictcopies.h"
 #include "storage/filebytes.h"
 #include "storage/listfile.h"
+#include "storage/listfilestate.h"
 #include "storage/listmerge.h"
-#include "storage/listsave.h"
 #include "storage/listwatcher.h"
 #include "tray/minimizeevent.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QHash>
 
 namespace {
 void fill(TForm1 *form, const SnippetList &snippets) {
@@ -24,61 +21,43 @@ void fill(TForm1 *form, const SnippetList &snippets) {
         form->appendsnippet(snippets.at(position));
 }
 
-// Conflict copies that could not be read, each with its stamp then: one is
-// named again only once it has changed, not at every look.
-QHash<QString, std::optional<FileStamp>> g_namedCopies;
-
-// The sync tools' conflict copies of the list join it: their base is not
-// known, so nothing of the list goes, and each line of a copy the list lacks
-// comes in. A copy goes once the list holding it is saved; one that cannot
-// be read stays, and is named.
+// The sync tools' conflict copies of the list join it. The copies taken go
+// once the list holding them is saved, or at once where they changed nothing.
 void takeConflictCopies(TForm1 *form) {
-    // A sync tool that keeps a conflict copy moves the list file aside under
-    // the copy's name, then renames the winning version into its place: in
-    // between, a save would be replaced, and the copy it took in removed.
-    if (!fileStamp(listFilePath()))
-        return;
-    const QStringList copies = conflictCopiesOf(listFilePath());
-    if (copies.isEmpty())
-        return;
-    SnippetList list = form->listbox->lines();
-    QStringList taken;
-    QStringList unreadable;
-    for (const QString &copy : copies) {
-        try {
-            list = unionLists(list, loadListFile(copy).snippets);
-            taken.append(copy);
-        } catch (const AppError &error) {
-            const std::optional<FileStamp> stamp = fileStamp(copy);
-            if (!g_namedCopies.contains(copy) || g_namedCopies.value(copy) != stamp) {
-                g_namedCopies.insert(copy, stamp);
-                unreadable.append(error.message());
-            }
-        }
-    }
-    if (!taken.isEmpty()) {
-        if (list != form->listbox->lines())
-            form->showmergedlist(list);
+    ListFileState::Copies copies = form->listfile->takeCopies(form->listbox->lines());
+    if (copies.change.shown)
+        form->showmergedlist(*copies.change.shown);
+    if (copies.change.mustSave)
         form->SaveList1Click(form);
-        for (const QString &copy : taken)
-            QFile::remove(copy);
-    }
-    if (!unreadable.isEmpty())
-        throw AppError(unreadable.join(u'\n'));
+    QStringList errors = copies.unreadable + form->listfile->removeCopies(copies.taken);
+    if (!errors.isEmpty())
+        throw AppError(errors.join(u'\n'));
+}
+
+// What the list file holds now, in place of the list shown: saved at once
+// where it lacks lines only this machine has.
+void takeIn(TForm1 *form, const ListFileState::Change &change) {
+    if (change.shown)
+        form->showmergedlist(*change.shown);
+    if (change.mustSave)
+        form->SaveList1Click(form);
 }
 } // namespace
 
 void TForm1::LoadList1Click(QObject * /*Sender*/) {
     setMinimizeEvent(this, &TForm1::minimize1);
     // At start, what a save killed midway in an earlier run left goes.
-    removeWriteLeftovers(listFilePath());
+    removeWriteLeftovers(listfile->fileName());
     // Read before the list is emptied: a file that cannot be read leaves
     // the list on screen as it was, and no save may replace the file.
-    fill(this, loadList());
+    const ListFileState::Loaded loaded = listfile->load();
+    fill(this, loaded.list);
+    if (loaded.mustSave)
+        SaveList1Click(this);
 }
 
 void TForm1::SaveList1Click(QObject * /*Sender*/) {
-    const std::optional<SnippetList> merged = saveList(listbox->lines());
+    const std::optional<SnippetList> merged = listfile->save(listbox->lines());
     listwatcher->rewatch(); // the save may have made the folder
     if (merged)
         showmergedlist(*merged);
@@ -91,8 +70,7 @@ void TForm1::listfileChanged() {
         listwatcher->lookAgainLater();
         return;
     }
-    if (const std::optional<SnippetList> list = takeListFileChange(listbox->lines()))
-        showmergedlist(*list);
+    takeIn(this, listfile->takeChange(listbox->lines()));
     takeConflictCopies(this);
 }
 

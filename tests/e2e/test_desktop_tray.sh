@@ -184,4 +184,6 @@ status=0
 wait "$E2E_APP_PID" || status=$?
 e2e_expect_eq "exit code of Save and Exit" 0 "$status"
 e2e_wait_for "the icon to go at the exit" icon_gone
-cmp -s "$listfile" "$E2E_TMP/loaded.ini" || e2e_fail "Save and Exit changed the list: $(cat "$listfile")"
+e2e_expect_saved_list "$listfile"
+[ "$(e2e_list_of "$listfile")" = "$(cat "$E2E_TMP/loaded.ini")" ] ||
+    e2e_fail "Save and Exit changed the list: $(cat "$listfile")"

@@ -14,6 +14,13 @@ e2e_begin "display_loss_$PLATFORM"
 export XDG_STATE_HOME=$E2E_TMP/state
 listfile=$XDG_CONFIG_HOME/Quillnest.ini
 empty_list='[numlines]\nvalue=-1\n'
+# Each part starts with an empty list as a new machine would: a list file
+# put in place by hand where this machine has saved another is merged with
+# that one.
+start_empty() {
+    rm -rf "$XDG_STATE_HOME/quillnest/history"
+    printf "$empty_list" >"$listfile"
+}
 
 case $PLATFORM in
 x11)
@@ -51,17 +58,18 @@ lose_display() {
 }
 
 # The list saved.
-printf "$empty_list" >"$listfile"
+start_empty
 e2e_start_app_watched
 add_snippet "kept when the display went"
 lose_display
+e2e_expect_saved_list "$listfile"
 e2e_expect_eq "list file" "$(printf '%q' "$(printf '[numlines]\nvalue=0\n[text]\n0=kept when the display went\n')")" \
-    "$(printf '%q' "$(cat "$listfile")")"
-[ ! -e "$XDG_STATE_HOME/quillnest" ] || e2e_fail "a saved list was rescued too"
+    "$(printf '%q' "$(e2e_list_of "$listfile")")"
+[ -z "$(e2e_rescue_files "$XDG_STATE_HOME/quillnest")" ] || e2e_fail "a saved list was rescued too"
 
 # The list kept elsewhere: a folder stands in place of the list file.
 start_display
-printf "$empty_list" >"$listfile"
+start_empty
 e2e_start_app_watched
 add_snippet "rescued when the display went"
 rm "$listfile"
@@ -80,7 +88,7 @@ rm "$rescue" # or the next start names it in a box of its own
 [ "$PLATFORM" = x11 ] || exit 0
 for round in 1 2 3; do
     start_display
-    printf "$empty_list" >"$listfile"
+    start_empty
     e2e_start_app_watched
     add_snippet "round $round"
     kill -TERM "$E2E_XVFB_PID" "$E2E_APP_PID"

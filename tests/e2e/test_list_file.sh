@@ -31,6 +31,7 @@ until [ "$(cat "$listfile")" != "$before" ]; do
     ((SECONDS < deadline)) || e2e_fail "Save List did not change the list file"
     sleep 0.1
 done
-e2e_expect_eq "saved list file" "$(printf '%q' "$expected")" "$(printf '%q' "$(cat "$listfile")")"
+e2e_expect_saved_list "$listfile"
+e2e_expect_eq "saved list file" "$(printf '%q' "$expected")" "$(printf '%q' "$(e2e_list_of "$listfile")")"
 [ "$(find "$XDG_CONFIG_HOME" -type f | wc -l)" -eq 1 ] || e2e_fail "files left beside the list file"
 kill -0 "$E2E_APP_PID" || e2e_fail "the program died"

@@ -116,5 +116,5 @@ e2e_caught_up "$app"
 kill -TERM "$E2E_APP_PID"
 e2e_expect_eq "exit code after SIGTERM" 0 "$(e2e_app_status SIGTERM)"
 e2e_expect_eq "list file after the paste into the own window" \
-    "$(printf '[numlines]\nvalue=1\n[text]\n0=%s\n1=typed after' "$SNIPPET")" "$(cat "$listfile")"
+    "$(printf '[numlines]\nvalue=1\n[text]\n0=%s\n1=typed after' "$SNIPPET")" "$(e2e_list_of "$listfile")"
 e2e_expect_eq "what the program said on stderr" "" "$(cat "$E2E_APP_STDERR")"

@@ -29,7 +29,7 @@ expect_rescued() {
     [ "$rescue" != "$line" ] || e2e_fail "stderr names no rescue file: $line"
     [[ $rescue == "$folder"/Quillnest-rescued-*.ini ]] || e2e_fail "rescue file outside $folder: $rescue"
     e2e_expect_eq "rescue file" "$(printf '%q' "$(printf "$list")")" "$(printf '%q' "$(cat "$rescue")")"
-    e2e_expect_eq "rescue files in $folder" "$count" "$(find "$folder" -type f | wc -l)"
+    e2e_expect_eq "rescue files in $folder" "$count" "$(e2e_rescue_files "$folder" | wc -l)"
     echo "$rescue"
 }
 
@@ -105,5 +105,6 @@ e2e_window '^Quillnest$' >/dev/null
 kill -TERM "$E2E_APP_PID"
 e2e_expect_eq "exit code after SIGTERM" 1 "$(e2e_app_status "SIGTERM with the error box open")"
 grep -q "; the list was empty$" "$E2E_APP_STDERR" || e2e_fail "stderr: $(cat "$E2E_APP_STDERR")"
-[ ! -e "$XDG_STATE_HOME/quillnest" ] || e2e_fail "an empty list was kept: $(ls "$XDG_STATE_HOME/quillnest")"
+[ -z "$(e2e_rescue_files "$XDG_STATE_HOME/quillnest")" ] ||
+    e2e_fail "an empty list was kept: $(e2e_rescue_files "$XDG_STATE_HOME/quillnest")"
 [ -p "$listfile" ] || e2e_fail "the FIFO was replaced"

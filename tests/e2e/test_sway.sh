@@ -87,7 +87,7 @@ status=0
 wait "$E2E_APP_PID" || status=$?
 e2e_expect_eq "exit code of Save and Exit" 0 "$status"
 e2e_expect_eq "list file after Save and Exit" "$(printf '[numlines]\nvalue=1\n[text]\n0=alpha\n1=beta')" \
-    "$(cat "$listfile")"
+    "$(e2e_list_of "$listfile")"
 
 # SIGTERM while hidden keeps an unsaved snippet, typed into the edit box,
 # which has the keyboard at start.

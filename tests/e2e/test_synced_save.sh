@@ -34,5 +34,5 @@ wait "$E2E_APP_PID" || status=$?
 e2e_expect_eq "exit code after SIGTERM" 0 "$status"
 e2e_expect_eq "list file after SIGTERM" \
     "$(printf '[numlines]\nvalue=3\n[text]\n0=shared line\n1=from the laptop\n2=from the phone\n3=from the desktop')" \
-    "$(cat "$listfile")"
+    "$(e2e_list_of "$listfile")"
 [ -L "$XDG_CONFIG_HOME/Quillnest.ini" ] || e2e_fail "the link to the synced list was replaced"

@@ -58,7 +58,8 @@ status=0
 wait "$first" || status=$?
 e2e_expect_eq "exit code after SIGTERM" 0 "$status"
 e2e_expect_eq "list file after SIGTERM" \
-    "$(printf '[numlines]\nvalue=3\n[text]\n0=alpha\n1=round 1\n2=round 2\n3=round 3')" "$(cat "$listfile")"
+    "$(printf '[numlines]\nvalue=3\n[text]\n0=alpha\n1=round 1\n2=round 2\n3=round 3')" \
+    "$(e2e_list_of "$listfile")"
 e2e_wl_expect_no_window # or the next start's window is taken for the old one
 
 # File > Save and Exit, after the window came back from a close.

@@ -10,6 +10,7 @@
 #include "storage/inifile.h"
 #include "storage/listfile.h"
 #include "storage/listreader.h"
+#include "storage/listrecord.h"
 #include "storage/listwriter.h"
 #include "storage/profiletext.h"
 
@@ -80,9 +81,10 @@ void checkSave(const IniFile &before, const QByteArray &saved, const SnippetList
     check(IniFile(QString(), saved).ReadSection(kText) == expected);
 }
 
-// Wherever the direct reader and writer answer, they answer as the INI layer.
-void checkDirect(QByteArrayView file, const IniFile &ini, const SnippetList &saved,
-                 qsizetype taken) {
+// Wherever the direct reader and writer answer, they answer as the INI layer,
+// the record of the versions the list grew from among it.
+void checkDirect(QByteArrayView file, const IniFile &ini, const SnippetList &saved, qsizetype taken,
+                 const ListRecord *record) {
     const std::optional<SnippetList> direct = readSnippetsDirect(file);
     if (direct)
         check(direct == readSnippets(ini));
@@ -94,18 +96,21 @@ void checkDirect(QByteArrayView file, const IniFile &ini, const SnippetList &sav
     for (qsizetype at = 0; at < file.size() && fed; at += chunk)
         fed = chunked.feed(file.sliced(at, std::min(chunk, file.size() - at)));
     check((fed ? chunked.finish() : std::nullopt) == direct);
+    if (direct && fed)
+        check(chunked.record() == readRecord(ini));
     DirectSavePlanner planner(taken);
     for (qsizetype at = 0; at < file.size(); at += chunk)
         planner.feed(file.sliced(at, std::min(chunk, file.size() - at)));
     const std::optional<DirectSave> plan = planner.finish();
-    const std::optional<QByteArray> bytes = savedBytesDirect(file, saved, taken);
+    const std::optional<QByteArray> bytes = savedBytesDirect(file, saved, taken, record);
     check(plan.has_value() == bytes.has_value());
     if (bytes) {
         IniFile written = ini;
-        writeSnippets(written, saved, taken);
+        writeSnippets(written, saved, taken, record);
         check(*bytes == written.content());
         QByteArray fromPlan;
-        writeSaveDirect(*plan, saved, [&fromPlan](QByteArrayView piece) { fromPlan += piece; });
+        writeSaveDirect(*plan, saved, record,
+                        [&fromPlan](QByteArrayView piece) { fromPlan += piece; });
         check(fromPlan == *bytes);
     }
 }
@@ -127,10 +132,10 @@ void checkUtf16(const QString &text, ProfileEncoding encoding, const IniFile &in
     const QByteArray file = encodeProfileText(text, encoding);
     IniFile wide(QString(), file);
     check(readSnippets(wide) == readSnippets(ini));
-    check(!readSnippetsDirect(file) && !savedBytesDirect(file, saved, taken));
+    check(!readSnippetsDirect(file) && !savedBytesDirect(file, saved, taken, nullptr));
     IniFile narrow = ini;
-    writeSnippets(narrow, saved, taken);
-    writeSnippets(wide, saved, taken);
+    writeSnippets(narrow, saved, taken, nullptr);
+    writeSnippets(wide, saved, taken, nullptr);
     check(wide.content() == encodeProfileText(textOf(narrow.content()), encoding));
 }
 } // namespace
@@ -140,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::optional<QString> text = decodeProfileText(bytes);
     if (!text) {
         // UTF-16 cut off inside a character: no way reads it, nor saves over it.
-        check(!readSnippetsDirect(bytes) && !savedBytesDirect(bytes, {}, 0));
+        check(!readSnippetsDirect(bytes) && !savedBytesDirect(bytes, {}, 0, nullptr));
         try {
             IniFile unread(QString(), bytes);
             check(false);
@@ -166,27 +171,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     QString awkward = *text;
     awkward.replace(u'\r', u' ').replace(u'\n', u' ');
     snippets.append(awkward);
-    checkDirect(bytes, ini, snippets, taken);
+    // A save writes the record of what it saved, a rescue none.
+    const ListRecord record{versionOf(snippets), {VersionId{size}}};
+    const ListRecord *const written = size % 2 == 0 ? &record : nullptr;
+    checkDirect(bytes, ini, snippets, taken, written);
     const QByteArray common = asCommonFile(bytes);
-    checkDirect(common, IniFile(QString(), common), snippets, taken);
+    checkDirect(common, IniFile(QString(), common), snippets, taken, written);
     if (profileEncoding(bytes) == ProfileEncoding::EightBit && !bytes.contains('\r')) {
         QByteArray returns = bytes.toByteArray();
         returns.replace('\n', '\r');
         const IniFile alike(QString(), returns);
         check(readSnippets(alike) == loaded);
-        checkDirect(returns, alike, snippets, taken);
+        checkDirect(returns, alike, snippets, taken, written);
     }
     checkUtf16(*text,
                size % 3 == 0 ? ProfileEncoding::Utf16LittleEndian : ProfileEncoding::Utf16BigEndian,
                ini, snippets, taken);
 
     const IniFile before = ini;
-    writeSnippets(ini, snippets, taken);
+    writeSnippets(ini, snippets, taken, &record);
     const QByteArray saved = ini.content();
     checkSave(before, saved, snippets, taken);
 
     const IniFile reread(QString(), saved);
     check(readSnippets(reread) == snippets);
+    check(readRecord(reread) == (FileRecord{FileRecord::State::Read, record}));
     check(parseSnippets(saved) == snippets);
     // Once saved, a file reads and writes back byte for byte.
     const QByteArray again = reread.content();

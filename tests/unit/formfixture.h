@@ -6,6 +6,8 @@
 #include "snippets/snippetlistbox.h"
 #include "snippets/submenuentry.h"
 #include "storage/listfile.h"
+#include "storage/statefolder.h"
+#include "withoutrecord.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -39,7 +41,20 @@ struct FormFixture {
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QGuiApplication::clipboard()->clear();
     }
-    void close() { form.reset(); }
+    // Ends the test's window and all this machine has kept of its list's
+    // history: the next test's list file is a new one.
+    void close() {
+        form.reset();
+        forgetHistory();
+    }
+    // As a new start of the program finds things.
+    void restart() {
+        form.reset();
+        openAsIs();
+    }
+    static void forgetHistory() {
+        QVERIFY(QDir(stateFolder() + QStringLiteral("/history")).removeRecursively());
+    }
 
     QStringList lines() const { return form->listbox->lines().toStringList(); }
     QList<QAction *> subentries() const { return form->AddtoClipboard1->subentries()->actions(); }
@@ -102,5 +117,6 @@ struct FormFixture {
         QFile file(listFilePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    static QByteArray readListFileWithoutRecord() { return withoutRecord(readListFile()); }
     static void removeListFile() { QFile::remove(listFilePath()); }
 };

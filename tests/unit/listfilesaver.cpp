@@ -2,6 +2,7 @@
 // turns, until it is killed. Prints one line after each complete save.
 
 #include "storage/listfile.h"
+#include "storage/listfilestate.h"
 
 #include <cstdio>
 
@@ -12,12 +13,11 @@ int main(int argc, char **argv) {
     const SnippetList lists[] = {QStringList(count, QStringLiteral("old snippet, long enough")),
                                  QStringList(count + 1, QStringLiteral("new snippet"))};
     // As the program does: each save replaces what the load, then the save
-    // before it, stood for.
-    qsizetype taken = loadListFile(listFilePath()).taken;
+    // before it, stood for, and keeps the list's history.
+    ListFileState file(listFilePath());
+    file.load();
     for (unsigned turn = 0;; ++turn) {
-        const SnippetList &list = lists[turn % 2];
-        saveListFile(listFilePath(), list, taken);
-        taken = list.size();
+        file.save(lists[turn % 2]);
         std::puts("saved");
         std::fflush(stdout);
     }

@@ -2,6 +2,7 @@
 // new one, never a mix of the two nor a cut-off file.
 
 #include "storage/listfile.h"
+#include "storage/listfilestate.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -23,12 +24,15 @@ class TestCrashSafety : public QObject {
 
 private Q_SLOTS:
     void killedWhileSaving() {
+        // The savers keep the list's history as the program does, here.
         QTemporaryDir configHome;
-        QVERIFY(configHome.isValid());
+        QTemporaryDir stateHome;
+        QVERIFY(configHome.isValid() && stateHome.isValid());
         QVERIFY(qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit()));
+        QVERIFY(qputenv("XDG_STATE_HOME", stateHome.path().toLocal8Bit()));
         const QStringList oldList(kSnippets, QStringLiteral("old snippet, long enough"));
         const QStringList newList(kSnippets + 1, QStringLiteral("new snippet"));
-        saveListFile(listFilePath(), oldList, 0);
+        ListFileState(listFilePath()).save(oldList);
 
         const quint32 seed = QRandomGenerator::global()->generate();
         QRandomGenerator random(seed);

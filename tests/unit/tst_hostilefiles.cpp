@@ -4,6 +4,7 @@
 // may disappear, and the program neither hangs nor dies.
 
 #include "testmain.h"
+#include "withoutrecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -325,8 +326,9 @@ private Q_SLOTS:
             QCOMPARE(after, kUserList);
         } else {
             // Loaded, so seen: the save keeps what it does not use and adds.
-            QCOMPARE(after, "; the user's\n[window]\nleft=10\n[numlines]\nvalue=2\n[text]\n"
-                            "0=first\n1=second\n2=third\n");
+            QCOMPARE(withoutRecord(after),
+                     "; the user's\n[window]\nleft=10\n[numlines]\nvalue=2\n[text]\n"
+                     "0=first\n1=second\n2=third\n");
         }
         checkOutput(run, output);
     }

@@ -8,6 +8,7 @@
 #include "storage/inifile.h"
 #include "storage/listfile.h"
 #include "storage/listreader.h"
+#include "storage/listrecord.h"
 #include "storage/listwriter.h"
 #include "storage/profiletext.h"
 
@@ -32,11 +33,16 @@ std::optional<QStringList> fullRead(QByteArrayView file) {
     return snippets->toStringList();
 }
 
-QByteArray fullSave(QByteArrayView file, const QStringList &snippets, qsizetype taken) {
+QByteArray fullSave(QByteArrayView file, const QStringList &snippets, qsizetype taken,
+                    const ListRecord *record) {
     IniFile ini(QString(), file);
-    writeSnippets(ini, snippets, taken);
+    writeSnippets(ini, snippets, taken, record);
     return ini.content();
 }
+
+// A save writes a record, or none (a rescue).
+const ListRecord kRecord{{0x0123456789abcdef}, {{0xfedcba9876543210}, {0x1}}};
+const ListRecord *const kRecords[] = {&kRecord, nullptr};
 
 std::optional<QStringList> asStrings(const std::optional<SnippetList> &snippets) {
     if (!snippets)
@@ -47,6 +53,34 @@ std::optional<QStringList> asStrings(const std::optional<SnippetList> &snippets)
 
 class TestListDirect : public QObject {
     Q_OBJECT
+
+    // A save over `file` gives the same bytes straight and through the INI
+    // layer, whole and in chunks; `direct`: it must go straight.
+    static void compareSaves(QByteArrayView file, const QStringList &snippets, qsizetype taken,
+                             const ListRecord *record, bool direct) {
+        const std::optional<QByteArray> bytes = savedBytesDirect(file, snippets, taken, record);
+        if (bytes)
+            QCOMPARE(*bytes, fullSave(file, snippets, taken, record));
+        // A save reads the old file in chunks too.
+        DirectSavePlanner chunked(taken);
+        for (qsizetype at = 0; at < file.size(); ++at)
+            chunked.feed(file.sliced(at, 1));
+        const std::optional<DirectSave> plan = chunked.finish();
+        QCOMPARE(plan.has_value(), bytes.has_value());
+        if (plan) {
+            QByteArray written;
+            writeSaveDirect(*plan, snippets, record,
+                            [&written](QByteArrayView piece) { written += piece; });
+            QCOMPARE(written, *bytes);
+        }
+        if (direct)
+            QVERIFY2(bytes, "the direct writer left a common file to the INI layer");
+        QCOMPARE(savedBytes(file, snippets, taken, record),
+                 fullSave(file, snippets, taken, record));
+        if (record)
+            QCOMPARE(readRecord(IniFile(QString(), savedBytes(file, snippets, taken, record))),
+                     (FileRecord{FileRecord::State::Read, *record}));
+    }
 
 private Q_SLOTS:
     void sameAsTheIniLayer_data() {
@@ -127,6 +161,23 @@ private Q_SLOTS:
         row("key beyond the count", "[numlines]\nvalue=0\n[text]\n0=a\n1=b\n", true, true);
         row("blank line among the keys", "[numlines]\nvalue=1\n[text]\n0=a\n \t\n1=b\n", true,
             true);
+        // A save's record of the versions the list grew from.
+        row("saved with a record",
+            "[numlines]\nvalue=0\n[text]\n0=a\n[ancestry]\nlist=00000000000000aa\nfrom=\n", true,
+            true);
+        row("record first, with a comment and a blank line",
+            "[Ancestry]\n; ours\nList = \"00000000000000aa\"\nfrom=0000000000000001,"
+            "0000000000000002\n\n[numlines]\nvalue=0\n[text]\n0=a\n",
+            true, true);
+        row("record repeated, and ahead of a repeat",
+            "[numlines]\nvalue=0\n[ancestry]\nlist=00000000000000aa\n[text]\n0=a\n[text]\n0=b\n"
+            "[ancestry]\nlist=00000000000000bb\n",
+            true, true);
+        row("damaged record", "[numlines]\nvalue=0\n[text]\n0=a\n[ancestry]\nlist=xyz\nfrom=1,2\n",
+            true, true);
+        row("Windows-1252 in the record",
+            "[numlines]\nvalue=0\n[text]\n0=a\n[ancestry]\nlist=00000000000000aa\nfrom=\xe9\n",
+            true, false);
 
         // Files in doubt, which the direct paths may leave to the INI layer.
         row("empty file", "", false, true);
@@ -183,13 +234,14 @@ private Q_SLOTS:
         if (!decodeProfileText(file)) {
             // Cut off inside a character: no way reads it, nor saves over it.
             QVERIFY(!readSnippetsDirect(file));
-            QVERIFY(!savedBytesDirect(file, {}, 0));
+            QVERIFY(!savedBytesDirect(file, {}, 0, nullptr));
             QVERIFY_THROWS_EXCEPTION(AppError, IniFile(QString(), file));
             return;
         }
         const std::optional<SnippetList> direct = readSnippetsDirect(file);
         if (direct)
             QCOMPARE(asStrings(direct), fullRead(file));
+        const FileRecord record = readRecord(IniFile(QString(), file));
         if (readsDirect)
             QVERIFY2(direct, "the direct reader left a common file to the INI layer");
         QCOMPARE(asStrings(parseSnippets(file)), fullRead(file));
@@ -202,6 +254,8 @@ private Q_SLOTS:
                 fed = chunked.feed(
                     QByteArrayView(file).sliced(at, std::min(chunk, file.size() - at)));
             QCOMPARE(fed ? chunked.finish() : std::nullopt, direct);
+            if (direct)
+                QCOMPARE(chunked.record(), record);
         }
 
         // Saves over the list the file loads as, as the program saves, and
@@ -210,24 +264,11 @@ private Q_SLOTS:
         const qsizetype loaded = read ? read->size() : 0;
         for (const QStringList &snippets : kSaved) {
             for (const qsizetype taken : {loaded, qsizetype(0), qsizetype(2)}) {
-                const std::optional<QByteArray> bytes = savedBytesDirect(file, snippets, taken);
-                if (bytes)
-                    QCOMPARE(*bytes, fullSave(file, snippets, taken));
-                // A save reads the old file in chunks too.
-                DirectSavePlanner chunked(taken);
-                for (qsizetype at = 0; at < file.size(); ++at)
-                    chunked.feed(QByteArrayView(file).sliced(at, 1));
-                const std::optional<DirectSave> plan = chunked.finish();
-                QCOMPARE(plan.has_value(), bytes.has_value());
-                if (plan) {
-                    QByteArray written;
-                    writeSaveDirect(*plan, snippets,
-                                    [&written](QByteArrayView piece) { written += piece; });
-                    QCOMPARE(written, *bytes);
+                for (const ListRecord *saved : kRecords) {
+                    compareSaves(file, snippets, taken, saved, savesDirect && taken == loaded);
+                    if (QTest::currentTestFailed())
+                        return;
                 }
-                if (savesDirect && taken == loaded)
-                    QVERIFY2(bytes, "the direct writer left a common file to the INI layer");
-                QCOMPARE(savedBytes(file, snippets, taken), fullSave(file, snippets, taken));
             }
         }
     }
@@ -259,9 +300,9 @@ private Q_SLOTS:
         for (int i = 0; i < count; ++i)
             snippets.append(QStringLiteral("snippet %1 of a long list").arg(i));
 
-        const std::optional<QByteArray> bytes = savedBytesDirect(file, snippets, count);
+        const std::optional<QByteArray> bytes = savedBytesDirect(file, snippets, count, &kRecord);
         QVERIFY(bytes);
-        QCOMPARE(*bytes, fullSave(file, snippets, count));
+        QCOMPARE(*bytes, fullSave(file, snippets, count, &kRecord));
     }
 };
 

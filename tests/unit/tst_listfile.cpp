@@ -341,7 +341,7 @@ private Q_SLOTS:
 
         f.save();
 
-        QCOMPARE(FormFixture::readListFile(), after);
+        QCOMPARE(FormFixture::readListFileWithoutRecord(), after);
         QCOMPARE(f.lines(), snippets);
         // The next load reads what was saved.
         load();
@@ -382,11 +382,11 @@ private Q_SLOTS:
         FormFixture::writeListFile(atSave);
 
         f.save();
-        QCOMPARE(FormFixture::readListFile(), after);
+        QCOMPARE(FormFixture::readListFileWithoutRecord(), after);
         // The list now stands for what the save wrote: saving again changes
         // nothing.
         f.save();
-        QCOMPARE(FormFixture::readListFile(), after);
+        QCOMPARE(FormFixture::readListFileWithoutRecord(), after);
     }
 
     void roundTrip_data() {

@@ -115,7 +115,9 @@ private Q_SLOTS:
         QFETCH(QString, ours);
         QFETCH(QString, theirs);
         QFETCH(QString, merged);
-        QCOMPARE(written(mergeLists(listOf(base), listOf(ours), listOf(theirs))), merged);
+        const TextCounts baseCounts = fingerprintOf(listOf(base)).counts;
+        QCOMPARE(written(mergeLists({baseCounts, {}}, listOf(ours), listOf(theirs), Lead::Theirs)),
+                 merged);
     }
 
     // A conflict copy's base is unknown: its lines that ours lacks join, and
@@ -148,7 +150,7 @@ private Q_SLOTS:
         QFETCH(QString, ours);
         QFETCH(QString, copy);
         QFETCH(QString, merged);
-        QCOMPARE(written(unionLists(listOf(ours), listOf(copy))), merged);
+        QCOMPARE(written(unionLists(listOf(ours), listOf(copy), Lead::Ours)), merged);
     }
 };
 

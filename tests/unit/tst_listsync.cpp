@@ -5,6 +5,7 @@
 #include "errorrecorder.h"
 #include "formfixture.h"
 #include "storage/conflictcopies.h"
+#include "storage/listrecord.h"
 #include "testmain.h"
 
 #include <QAction>
@@ -13,25 +14,39 @@
 #include <QTemporaryDir>
 
 namespace {
-QByteArray listFileBytes(const QStringList &snippets) {
+// A list file as a save writes it; with the record of the versions its list
+// grew from, as Quillnest saves it, or without, as a program that keeps no
+// record writes it.
+QByteArray listFileBytes(const QStringList &snippets,
+                         const std::optional<ListRecord> &record = {}) {
     QByteArray bytes = "[numlines]\nvalue=" + QByteArray::number(snippets.size() - 1) + '\n';
     if (!snippets.isEmpty())
         bytes += "[text]\n";
     for (qsizetype position = 0; position < snippets.size(); ++position)
         bytes += QByteArray::number(position) + '=' + snippets.at(position).toUtf8() + '\n';
+    if (record)
+        bytes += recordLines(*record, "\n");
     return bytes;
 }
 
-// How the other machine's list arrives: a sync tool renames a new file over
-// the old one, an editor writes the file where it stands. Or the file goes.
+// Who wrote the version that arrives: Quillnest on another machine, which
+// records that it grew from the version this one loaded, or a program that
+// keeps no record (the Windows version, a text editor).
+enum class Writer { Quillnest, NoRecord };
+// How it arrives: a sync tool renames a new file over the old one, an editor
+// writes the file where it stands. Or the file goes.
 enum class Arrival { Renamed, WrittenInPlace, Removed };
 
-void arrive(const QStringList &snippets, Arrival arrival) {
+void arrive(const QStringList &snippets, Arrival arrival, const QStringList &grewFrom,
+            Writer writer = Writer::Quillnest) {
     if (arrival == Arrival::Removed) {
         QVERIFY(QFile::remove(listFilePath()));
         return;
     }
-    const QByteArray bytes = listFileBytes(snippets);
+    const QByteArray bytes = listFileBytes(
+        snippets, writer == Writer::NoRecord
+                      ? std::nullopt
+                      : std::optional(ListRecord{versionOf(snippets), {versionOf(grewFrom)}}));
     if (arrival == Arrival::WrittenInPlace) {
         FormFixture::writeListFile(bytes);
         return;
@@ -64,36 +79,42 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("atLoad");
         QTest::addColumn<QStringList>("ours");
         QTest::addColumn<QStringList>("theirs"); // written before the save
+        QTest::addColumn<Writer>("writer");
         QTest::addColumn<Arrival>("arrival");
         QTest::addColumn<QStringList>("saved");
 
         QTest::newRow("another machine's addition stays beside ours")
             << QStringList{"shared line"} << QStringList{"shared line", "from the desktop"}
-            << QStringList{"shared line", "from the laptop"} << Arrival::Renamed
+            << QStringList{"shared line", "from the laptop"} << Writer::Quillnest
+            << Arrival::Renamed
             << QStringList{"shared line", "from the laptop", "from the desktop"};
-        QTest::newRow("a removal on each side, by an editor there")
+        QTest::newRow("a removal on each side")
             << QStringList{"a", "b", "c"} << QStringList{"a", "c"} << QStringList{"b", "c"}
-            << Arrival::WrittenInPlace << QStringList{"c"};
+            << Writer::Quillnest << Arrival::WrittenInPlace << QStringList{"c"};
+        QTest::newRow("a removal on each side, by a program that keeps no record there: union")
+            << QStringList{"a", "b", "c"} << QStringList{"a", "c"} << QStringList{"b", "c"}
+            << Writer::NoRecord << Arrival::WrittenInPlace << QStringList{"b", "c", "a"};
         QTest::newRow("Delete Full List here, an addition there")
             << QStringList{"a", "b"} << QStringList{} << QStringList{"a", "b", "new"}
-            << Arrival::Renamed << QStringList{"new"};
+            << Writer::Quillnest << Arrival::Renamed << QStringList{"new"};
         QTest::newRow("the same list written again: ours as it stands")
             << QStringList{"a", "b"} << QStringList{"b"} << QStringList{"a", "b"}
-            << Arrival::Renamed << QStringList{"b"};
+            << Writer::NoRecord << Arrival::Renamed << QStringList{"b"};
         QTest::newRow("the file gone: no list emptied elsewhere")
             << QStringList{"a", "b"} << QStringList{"a", "b", "c"} << QStringList{}
-            << Arrival::Removed << QStringList{"a", "b", "c"};
+            << Writer::Quillnest << Arrival::Removed << QStringList{"a", "b", "c"};
     }
 
     void saveMergesWhatItHasNotSeen() {
         QFETCH(QStringList, atLoad);
         QFETCH(QStringList, ours);
         QFETCH(QStringList, theirs);
+        QFETCH(Writer, writer);
         QFETCH(Arrival, arrival);
         QFETCH(QStringList, saved);
         startWith(atLoad);
         f.fill(ours);
-        arrive(theirs, arrival);
+        arrive(theirs, arrival, atLoad, writer);
 
         f.save();
 
@@ -121,7 +142,7 @@ private Q_SLOTS:
     void changeIsTakenIn_data() {
         QTest::addColumn<QStringList>("atLoad");
         QTest::addColumn<QStringList>("ours");
-        QTest::addColumn<QStringList>("theirs");
+        QTest::addColumn<QStringList>("theirs"); // from another machine's Quillnest
         QTest::addColumn<QStringList>("shown");
 
         QTest::newRow("nothing unsaved: the file's list, in its order")
@@ -148,7 +169,7 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         startWith(atLoad);
         f.fill(ours);
-        arrive(theirs, Arrival::Renamed);
+        arrive(theirs, Arrival::Renamed, atLoad);
         const QByteArray arrived = FormFixture::readListFile();
 
         ErrorRecorder errors;
@@ -167,7 +188,7 @@ private Q_SLOTS:
         startWith({"a", "b", "c"});
         f.form->listbox->setCurrentRow(2);
         f.form->hide();
-        arrive({"x", "a", "b", "c"}, Arrival::Renamed);
+        arrive({"x", "a", "b", "c"}, Arrival::Renamed, {"a", "b", "c"});
 
         f.form->listfileChanged();
 
@@ -181,7 +202,7 @@ private Q_SLOTS:
         startWith({"a"});
         f.form->PopupMenu->popup(QPoint(10, 10));
         QVERIFY(QApplication::activePopupWidget());
-        arrive({"a", "b"}, Arrival::Renamed);
+        arrive({"a", "b"}, Arrival::Renamed, {"a"});
 
         f.form->listfileChanged();
         QCOMPARE(f.lines(), QStringList{"a"});
@@ -226,11 +247,11 @@ private Q_SLOTS:
             QVERIFY(QFile::link(synced.filePath(QStringLiteral("Quillnest.ini")), listFilePath()));
         startWith({"shared line"});
 
-        arrive({"shared line", "from the laptop"}, Arrival::Renamed);
+        arrive({"shared line", "from the laptop"}, Arrival::Renamed, {"shared line"});
         QTRY_COMPARE(f.lines(), (QStringList{"shared line", "from the laptop"}));
-        // Then an editor there writes the file in place, which only a watch
-        // on the file that was renamed in sees.
-        arrive({"from the laptop"}, Arrival::WrittenInPlace);
+        // Then the file is written in place, which only a watch on the file
+        // that was renamed in sees.
+        arrive({"from the laptop"}, Arrival::WrittenInPlace, {"shared line", "from the laptop"});
         QTRY_COMPARE(f.lines(), QStringList{"from the laptop"});
     }
 
@@ -333,7 +354,7 @@ private Q_SLOTS:
 
     void mergedListKeepsTheSelection() {
         startWith({"a", "b", "a"});
-        arrive({"new", "a", "b", "a"}, Arrival::Renamed);
+        arrive({"new", "a", "b", "a"}, Arrival::Renamed, {"a", "b", "a"});
         f.fill({"a", "b", "a", "ours"});
         f.form->listbox->setCurrentRow(2); // the second "a"
 

@@ -7,7 +7,7 @@
 #include "common/apperror.h"
 #include "storage/listfile.h"
 #include "storage/rescuefile.h"
-#include "storage/savegate.h"
+#include "storage/statefolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,7 +66,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const ScopedEnv home("HOME", "/home/someone");
         const ScopedEnv state("XDG_STATE_HOME", variable);
-        QCOMPARE(rescueFolder(),
+        QCOMPARE(stateFolder(),
                  expected.replace(QLatin1Char('~'), QStringLiteral("/home/someone")));
     }
 
@@ -86,7 +86,7 @@ private Q_SLOTS:
     // A list file that loads as the list, in a folder and file of the
     // user's alone; a second rescue in the same second goes beside the first.
     void writesALoadableListThatReplacesNothing() {
-        const QString first = writeRescueFile(kList, listFile, kWhen);
+        const QString first = writeRescueFile(kList, listFile, 0, kWhen);
         QCOMPARE(first, folder + QStringLiteral("/Quillnest-rescued-2026-12-16-185307.ini"));
         QCOMPARE(bytesOf(first), kListBytes);
         QCOMPARE(loadListFile(first).snippets.toStringList(), kList);
@@ -95,10 +95,11 @@ private Q_SLOTS:
         QCOMPARE(modeOf(first), mode_t(0600));
 
         const QString second =
-            writeRescueFile(QStringList{QStringLiteral("later")}, listFile, kWhen);
+            writeRescueFile(QStringList{QStringLiteral("later")}, listFile, 0, kWhen);
         QCOMPARE(second, folder + QStringLiteral("/Quillnest-rescued-2026-12-16-185307-2.ini"));
         QCOMPARE(bytesOf(first), kListBytes);
-        QCOMPARE(loadListFile(second).snippets.toStringList(), QStringList{QStringLiteral("later")});
+        QCOMPARE(loadListFile(second).snippets.toStringList(),
+                 QStringList{QStringLiteral("later")});
     }
 
     // What a save over the list file would have written: the rest of that
@@ -120,7 +121,6 @@ private Q_SLOTS:
         QFETCH(QByteArray, standing);
         QFETCH(int, loaded);
         QFETCH(QByteArray, rescue);
-        noteListFilePositions(loaded);
         if (standing.isNull()) {
             QVERIFY(QDir().mkpath(listFile));
         } else if (!standing.isEmpty()) {
@@ -128,7 +128,7 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(file.write(standing), standing.size());
         }
-        QCOMPARE(bytesOf(writeRescueFile(kList, listFile, kWhen)), rescue);
+        QCOMPARE(bytesOf(writeRescueFile(kList, listFile, loaded, kWhen)), rescue);
     }
 
     // Whatever stands at the name, a link to another file among them, is
@@ -138,7 +138,7 @@ private Q_SLOTS:
         const QString target = scratch.filePath(QStringLiteral("target"));
         QFile::remove(target);
         QVERIFY(QFile::link(target, folder + QLatin1Char('/') + rescueFileName(kWhen)));
-        const QString written = writeRescueFile(kList, listFile, kWhen);
+        const QString written = writeRescueFile(kList, listFile, 0, kWhen);
         QVERIFY(written.endsWith(QStringLiteral("-2.ini")));
         QVERIFY(!QFileInfo::exists(target));
     }
@@ -168,7 +168,7 @@ private Q_SLOTS:
         }
         QString message;
         try {
-            writeRescueFile(kList, listFile, kWhen);
+            writeRescueFile(kList, listFile, 0, kWhen);
         } catch (const AppError &e) {
             message = e.message();
         }
@@ -188,8 +188,8 @@ private Q_SLOTS:
             QFile file(folder + QLatin1Char('/') + QLatin1String(other));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        const QString later = writeRescueFile(kList, listFile, kWhen.addDays(1));
-        const QString earlier = writeRescueFile(kList, listFile, kWhen);
+        const QString later = writeRescueFile(kList, listFile, 0, kWhen.addDays(1));
+        const QString earlier = writeRescueFile(kList, listFile, 0, kWhen);
         QCOMPARE(rescueFiles(), (QStringList{earlier, later}));
 
         QString message;

@@ -151,7 +151,7 @@ private Q_SLOTS:
         f.subentries().at(0)->trigger();
         QCOMPARE(f.clipboard(), snippet);
         f.form->SaveList1->trigger();
-        QCOMPARE(FormFixture::readListFile(),
+        QCOMPARE(FormFixture::readListFileWithoutRecord(),
                  "[numlines]\nvalue=0\n[text]\n0=" + savedValue + "\n");
         f.form->LoadList1->trigger();
         QCOMPARE(f.lines(), QStringList{snippet});

@@ -12,6 +12,7 @@
 
 #include "storage/listfile.h"
 #include "storage/rescuefile.h"
+#include "storage/statefolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,7 +69,7 @@ class TestTray : public QObject {
     bool areaPresent = true;
     TrayHost areaHost = TrayHost::XEmbed; // the kind of area, while there is one
     int ends = 0;
-    int looks = 0; // for the notification area, by the icon
+    int looks = 0;     // for the notification area, by the icon
     int exitCode = -1; // of the last end
     std::optional<TrayIcon::HostProbe::Override> area;
     std::optional<ProgramEnder::Override> ender;
@@ -118,6 +119,13 @@ class TestTray : public QObject {
         return true;
     }
 
+    // A new start with the list file in a folder that cannot be made (see
+    // BlockedConfigFolder), its list empty: no file reads as one blank line.
+    void startWhereSavesFail() {
+        f.restart();
+        f.fill({});
+    }
+
     void hideToTray() {
         f.form->close();
         QVERIFY(hidden());
@@ -138,7 +146,7 @@ private Q_SLOTS:
         ends = 0;
         looks = 0;
         exitCode = -1;
-        QDir(rescueFolder()).removeRecursively();
+        QDir(stateFolder()).removeRecursively();
         area.emplace(TrayIcon::hostProbe(), [this](std::optional<TrayProtocol>) {
             ++looks;
             return areaPresent ? areaHost : TrayHost::None;
@@ -345,7 +353,8 @@ private Q_SLOTS:
         f.add(QStringLiteral("alpha"));
         f.form->CloseProgram1->trigger();
         QCOMPARE(ends, 1);
-        QCOMPARE(FormFixture::readListFile(), QByteArray("[numlines]\nvalue=0\n[text]\n0=alpha\n"));
+        QCOMPARE(FormFixture::readListFileWithoutRecord(),
+                 QByteArray("[numlines]\nvalue=0\n[text]\n0=alpha\n"));
     }
 
     void requestsOtherThanSaveAndExitDoNotWrite_data() { requestsHideToTray_data(); }
@@ -375,6 +384,7 @@ private Q_SLOTS:
         QFETCH(Request, retry);
         const BlockedConfigFolder blocked;
         QVERIFY(blocked.isValid());
+        startWhereSavesFail();
         f.add(QStringLiteral("keep me"));
         if (inTray)
             hideToTray();
@@ -432,7 +442,8 @@ private Q_SLOTS:
         QCOMPARE(std::raise(signalNumber), 0);
         QTRY_COMPARE(ends, 1);
         QCOMPARE(exitCode, kExitSaved);
-        QCOMPARE(FormFixture::readListFile(), QByteArray("[numlines]\nvalue=0\n[text]\n0=alpha\n"));
+        QCOMPARE(FormFixture::readListFileWithoutRecord(),
+                 QByteArray("[numlines]\nvalue=0\n[text]\n0=alpha\n"));
     }
 
     // Whoever sends the signal will not answer an error box: where the save
@@ -468,6 +479,7 @@ private Q_SLOTS:
         } else {
             blocked.emplace();
             QVERIFY(blocked->isValid());
+            startWhereSavesFail();
         }
         std::optional<ScopedEnv> stateHome;
         QTemporaryFile stateBlocker;
@@ -496,6 +508,7 @@ private Q_SLOTS:
     void signalDuringErrorBoxIsServed() {
         const BlockedConfigFolder blocked;
         QVERIFY(blocked.isValid());
+        startWhereSavesFail();
         f.add(QStringLiteral("keep me"));
         hideToTray();
 

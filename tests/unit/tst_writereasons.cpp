@@ -84,7 +84,8 @@ private Q_SLOTS:
                     << mount + QStringLiteral("exec \"$@\"") << config;
         }
         if (where == Where::NotOurs) {
-            command << requiredTool(QStringLiteral("setpriv")) << QStringLiteral("--reuid=%1").arg(kNobody)
+            command << requiredTool(QStringLiteral("setpriv"))
+                    << QStringLiteral("--reuid=%1").arg(kNobody)
                     << QStringLiteral("--regid=%1").arg(kNobody) << QStringLiteral("--clear-groups")
                     << QStringLiteral("--");
         }
@@ -99,6 +100,12 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
         env.insert(QStringLiteral("HOME"), scratch.path());
+        // The state folder is the user's own, whoever that is.
+        const QString state = scratch.filePath(QStringLiteral("state"));
+        QVERIFY(QDir().mkpath(state));
+        if (where == Where::NotOurs)
+            QVERIFY(::chown(QFile::encodeName(state).constData(), kNobody, kNobody) == 0);
+        env.insert(QStringLiteral("XDG_STATE_HOME"), state);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QString());
         probe.setProcessEnvironment(env);

@@ -423,10 +423,30 @@ e2e_expect_lines() {
 # Waits for the program to end after WHAT ("Save and Exit"); fails unless
 # it exited 0 with the list file holding LIST.
 e2e_expect_ended_with_list() {
-    local what=$1 list=$2 status=0
+    local what=$1 list=$2 status=0 file=$XDG_CONFIG_HOME/Quillnest.ini
     wait "$E2E_APP_PID" || status=$?
     e2e_expect_eq "exit code of $what" 0 "$status"
-    e2e_expect_eq "list file after $what" "$list" "$(cat "$XDG_CONFIG_HOME/Quillnest.ini")"
+    e2e_expect_saved_list "$file"
+    e2e_expect_eq "list file after $what" "$list" "$(e2e_list_of "$file")"
+}
+
+# A saved list file less the record of the versions its list grew from (the
+# section [ancestry], after the list): what is left is what the tests
+# compare byte for byte. The record itself is the unit tests' to check.
+e2e_list_of() {
+    awk '/^[ \t]*\[/ { skip = tolower($0) ~ /^[ \t]*\[ancestry\][ \t\r]*$/ } !skip' "$1"
+}
+
+# The rescue files in a state folder, one a line: the folder holds the list
+# file's history too.
+e2e_rescue_files() {
+    find "$1" -maxdepth 1 -type f -name 'Quillnest-rescued-*.ini' 2>/dev/null | sort
+}
+
+# Fails unless the file holds a record, as every save writes one.
+e2e_expect_saved_list() {
+    grep -qE '^list=[0-9a-f]{16}'$'\r''?$' "$1" ||
+        e2e_fail "no record of its list's versions in $1: $(cat "$1")"
 }
 
 e2e_expect_sigterm_saves() {

@@ -1,0 +1,98 @@
+#include "storage/historystore.h"
+
+#include "common/apperror.h"
+#include "storage/filebytes.h"
+#include "storage/listfile.h"
+#include "storage/statefolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+const QString kSubfolder = QStringLiteral("history");
+const QString kVersionsSuffix = QStringLiteral(".versions");
+const QString kListSuffix = QStringLiteral(".ini");
+
+// Where the list file really is: through a link, the file at its end.
+QString realPath(const QString &listFile) {
+    const QFileInfo file(listFile);
+    return file.exists() ? file.canonicalFilePath() : file.absoluteFilePath();
+}
+
+QString unionFollows() {
+    return QCoreApplication::translate(
+        "ListHistory",
+        "until the next save, what the file holds is merged by union: no line is lost, "
+        "and lines removed elsewhere may come back");
+}
+} // namespace
+
+HistoryStore::HistoryStore(QString listFile, OnceSaid &said)
+    : m_listFile(std::move(listFile))
+    , m_said(said) {}
+
+QString HistoryStore::folder() const {
+    return QDir(stateFolder()).filePath(kSubfolder);
+}
+
+// One history a list file, named by a digest of where the file really is.
+QString HistoryStore::key() const {
+    return QDir(folder()).filePath(VersionId{textDigest(realPath(m_listFile).toUtf8())}.toString());
+}
+
+std::optional<ListHistory::Saved> HistoryStore::restore() {
+    const QString path = key() + kVersionsSuffix;
+    QByteArray bytes;
+    try {
+        bytes = readFileBytes(path);
+    } catch (const AppError &error) {
+        m_said.say(QStringLiteral("quillnest: %1; %2").arg(error.message(), unionFollows()));
+        return std::nullopt;
+    }
+    if (bytes.isNull())
+        return std::nullopt;
+    std::optional<ListHistory::Saved> saved = ListHistory::fromBytes(bytes, realPath(m_listFile));
+    if (!saved) {
+        m_said.say(QCoreApplication::translate("ListHistory",
+                                               "quillnest: the history of %1 in %2 is damaged; %3")
+                       .arg(m_listFile, path, unionFollows()));
+    }
+    return saved;
+}
+
+std::optional<SnippetList> HistoryStore::headList() const {
+    const QString path = key() + kListSuffix;
+    if (!fileStamp(path))
+        return std::nullopt;
+    try {
+        return loadListFile(path).snippets;
+    } catch (const AppError &) {
+        return std::nullopt;
+    }
+}
+
+void HistoryStore::keep(const ListHistory &history, const std::optional<FileStamp> &headFile) {
+    const QString base = key();
+    const auto failed = [&](const QString &why) {
+        m_said.say(QCoreApplication::translate("ListHistory",
+                                               "quillnest: unable to keep the history of %1 in "
+                                               "%2: %3")
+                       .arg(m_listFile, folder(), why));
+    };
+    if (!makePrivateFolders(folder())) {
+        failed(QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    const QString copy = base + kListSuffix;
+    if (!headFile || !copyFileVersion(m_listFile, *headFile, copy))
+        QFile::remove(copy);
+    QSaveFile file(base + kVersionsSuffix);
+    const QByteArray bytes = history.toBytes(realPath(m_listFile));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        failed(file.errorString());
+}

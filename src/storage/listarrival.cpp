@@ -1,0 +1,113 @@
+#include "storage/listarrival.h"
+
+#include "storage/listmerge.h"
+
+#include <QCoreApplication>
+#include <utility>
+
+namespace {
+struct Ancestry {
+    // The newest version kept here that both grew from.
+    std::optional<qsizetype> common;
+    // What the arriving version's record names, where it can be believed.
+    QList<VersionId> recorded;
+    std::optional<QString> unknownBecause;
+};
+
+QString tr(const char *text) {
+    return QCoreApplication::translate("ListArrival", text);
+}
+
+Ancestry ancestryOf(const ListHistory &history, const FileRecord &file, VersionId version,
+                    const QString &fileName) {
+    Ancestry ancestry;
+    switch (file.state) {
+    case FileRecord::State::Missing:
+        ancestry.unknownBecause =
+            tr("%1 holds no record of the versions it grew from (the Windows version or a "
+               "text editor wrote it)")
+                .arg(fileName);
+        break;
+    case FileRecord::State::Damaged:
+        ancestry.unknownBecause =
+            tr("the record of the versions %1 grew from cannot be read").arg(fileName);
+        break;
+    case FileRecord::State::Read:
+        // A program that keeps no record changed the list and left the
+        // record as it stood: it tells nothing of this list.
+        if (file.record.list == version) {
+            ancestry.recorded = file.record.from;
+        } else {
+            ancestry.unknownBecause =
+                tr("%1 holds another list than its record describes (the Windows version or a "
+                   "text editor changed it)")
+                    .arg(fileName);
+        }
+        break;
+    }
+    ancestry.common = history.commonVersion(version, ancestry.recorded);
+    if (!ancestry.common && !ancestry.unknownBecause) {
+        ancestry.unknownBecause =
+            tr("%1 grew from no version of the list that this machine has kept").arg(fileName);
+    }
+    return ancestry;
+}
+
+QString unionLine(const QString &because) {
+    return tr("quillnest: merged by union, as %1: no line was lost, and lines removed elsewhere "
+              "may come back")
+        .arg(because);
+}
+} // namespace
+
+Arrival arriveInFile(ListHistory &history, const SnippetList &ours, LoadedList theirs,
+                     const Fingerprint &print, const QString &fileName) {
+    const Ancestry ancestry = ancestryOf(history, theirs.record, print.version, fileName);
+    Arrival arrival;
+    if (ancestry.common && history.isHead(*ancestry.common)) {
+        // The file grew from what this machine has: its changes stand, and
+        // so do those not yet saved here.
+        arrival.list = versionOf(ours) == history.head()
+                           ? std::move(theirs.snippets)
+                           : mergeLists(history.countsAt(*ancestry.common), ours, theirs.snippets,
+                                        Lead::Theirs);
+    } else if (ancestry.common && history.versionAt(*ancestry.common) == print.version) {
+        // An older version of what this machine has: the file went back,
+        // and holds nothing new. What this machine has must go back in.
+        arrival.list = ours;
+        arrival.mustSave = true;
+        return arrival;
+    } else {
+        arrival.list = ancestry.common ? mergeLists(history.countsAt(*ancestry.common), ours,
+                                                    theirs.snippets, Lead::Theirs)
+                                       : unionLists(ours, theirs.snippets, Lead::Theirs);
+        // The file lost what this machine had: a winner from another
+        // machine, this one's version moved aside or lost.
+        arrival.mustSave = arrival.list != theirs.snippets;
+        if (!ancestry.common)
+            arrival.unionBecause = unionLine(*ancestry.unknownBecause);
+    }
+    arrival.changed = arrival.list != ours;
+    history.advance(print, ancestry.recorded);
+    return arrival;
+}
+
+Arrival arriveAsCopy(ListHistory &history, const SnippetList &ours, const LoadedList &copy,
+                     const Fingerprint &print, const QString &copyName) {
+    Arrival arrival;
+    // A version this machine had: what it shows grew from it.
+    if (history.contains(print.version)) {
+        arrival.list = ours;
+        return arrival;
+    }
+    const Ancestry ancestry = ancestryOf(history, copy.record, print.version, copyName);
+    arrival.list = ancestry.common ? mergeLists(history.countsAt(*ancestry.common), ours,
+                                                copy.snippets, Lead::Ours)
+                                   : unionLists(ours, copy.snippets, Lead::Ours);
+    if (!ancestry.common)
+        arrival.unionBecause = unionLine(*ancestry.unknownBecause);
+    arrival.changed = arrival.list != ours;
+    arrival.mustSave = arrival.changed;
+    history.noteAncestor(print.version, ancestry.recorded);
+    return arrival;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "common/snippetlist.h"
+#include "storage/listfile.h"
+#include "storage/listhistory.h"
+#include "storage/textcounts.h"
+
+#include <QString>
+#include <optional>
+
+// What to make of a version of the list that comes from elsewhere, given
+// what the window shows (`ours`) and the versions this machine has seen
+// (`history`). Where the arriving version's record names a version kept here
+// that both grew from, the two are merged three ways against it: what either
+// side removed stays removed, what either side added stays. Where nothing is
+// known of what they grew from, they are merged by union: nothing is lost,
+// and a line removed on one side may come back.
+
+struct Arrival {
+    SnippetList list;     // what to show
+    bool changed = false; // whether it differs from ours
+    // Whether the arriving version lacks what only this machine has, a
+    // version saved here among it, so that it must be saved again.
+    bool mustSave = false;
+    // Where the union was taken, why: for a line on stderr.
+    std::optional<QString> unionBecause;
+};
+
+// A version that another machine put in place of the list file: `theirs`,
+// read from `fileName`, of fingerprint `print`, not the head of `history`.
+// It becomes the head. The file's order comes first, then what ours adds.
+Arrival arriveInFile(ListHistory &history, const SnippetList &ours, LoadedList theirs,
+                     const Fingerprint &print, const QString &fileName);
+
+// A version that a sync tool left beside the list as a conflict copy. Ours
+// keeps its order, and what the copy adds follows. Its lines are this
+// machine's to keep from now on: a save names it among its ancestors.
+Arrival arriveAsCopy(ListHistory &history, const SnippetList &ours, const LoadedList &copy,
+                     const Fingerprint &print, const QString &copyName);

@@ -1,0 +1,232 @@
+#include "storage/listfilestate.h"
+
+#include "common/apperror.h"
+#include "common/logging.h"
+#include "storage/conflictcopies.h"
+#include "storage/listarrival.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+ListFileState::ListFileState(QString fileName)
+    : m_fileName(std::move(fileName))
+    , m_store(m_fileName, m_said) {}
+
+void ListFileState::noteSeen(const std::optional<FileStamp> &stamp) {
+    m_seenAny = true;
+    m_seen = stamp;
+}
+
+bool ListFileState::changedSinceSeen(const std::optional<FileStamp> &now) const {
+    return m_seenAny && now != m_seen;
+}
+
+void ListFileState::sayWhy(const std::optional<QString> &line) {
+    if (line)
+        m_said.say(*line);
+}
+
+void ListFileState::keepHistory(const std::optional<FileStamp> &headFile) {
+    m_store.keep(m_history, headFile);
+}
+
+// As a load reads it: a file that cannot be read closes the save gate, and
+// its stamp is noted, so that the same unreadable file is named once.
+LoadedList ListFileState::readAsLoad(const std::optional<FileStamp> &stamp) {
+    m_gate.noteLoad(false);
+    noteSeen(stamp);
+    LoadedList loaded = loadListFile(m_fileName);
+    m_gate.noteLoad(true);
+    m_positions = loaded.taken;
+    return loaded;
+}
+
+// At start, the history kept from the last run; later, the one held. The
+// head's list where the file no longer holds the head: what must be merged
+// back. None where the file holds it, or nothing is known.
+std::optional<SnippetList> ListFileState::restoredHeadList(const Fingerprint &file) {
+    if (m_history.isEmpty()) {
+        std::optional<ListHistory::Saved> saved = m_store.restore();
+        if (!saved)
+            return std::nullopt;
+        const VersionId head = saved->versions.back().id;
+        if (head == file.version) {
+            m_history = ListHistory(*std::move(saved), file.counts);
+            return std::nullopt;
+        }
+        std::optional<SnippetList> list = m_store.headList();
+        Fingerprint kept = list ? fingerprintOf(*list) : Fingerprint{};
+        if (!list || kept.version != head) {
+            m_said.say(QCoreApplication::translate(
+                           "ListHistory", "quillnest: the copy of the list last seen in %1 is "
+                                          "missing or damaged in %2; %1 is taken as it is")
+                           .arg(m_fileName, m_store.folder()));
+            return std::nullopt;
+        }
+        m_history = ListHistory(*std::move(saved), std::move(kept.counts));
+        return list;
+    }
+    if (m_history.head() == file.version)
+        return std::nullopt;
+    std::optional<SnippetList> list = m_store.headList();
+    if (!list || versionOf(*list) != m_history.head())
+        return std::nullopt;
+    return list;
+}
+
+ListFileState::Loaded ListFileState::load() {
+    const std::optional<FileStamp> stamp = fileStamp(m_fileName);
+    LoadedList file = readAsLoad(stamp);
+    const Fingerprint print = fingerprintOf(file.snippets);
+    // A file that is not there starts the list anew, history and all: the
+    // user may have moved it away to start afresh.
+    std::optional<SnippetList> ours = file.found ? restoredHeadList(print) : std::nullopt;
+    if (!ours) {
+        if (m_history.isEmpty() || m_history.head() != print.version) {
+            m_history.start(print);
+            keepHistory(stamp);
+        }
+        return {std::move(file.snippets), false};
+    }
+    Arrival arrival = arriveInFile(m_history, *ours, std::move(file), print, m_fileName);
+    sayWhy(arrival.unionBecause);
+    keepHistory(stamp);
+    return {std::move(arrival.list), arrival.mustSave};
+}
+
+ListFileState::Change ListFileState::takeChange(const SnippetList &shown) {
+    const std::optional<FileStamp> stamp = fileStamp(m_fileName);
+    if (!stamp || !changedSinceSeen(stamp))
+        return {};
+    LoadedList file = readAsLoad(stamp);
+    const Fingerprint print = fingerprintOf(file.snippets);
+    if (!m_history.isEmpty() && print.version == m_history.head())
+        return {};
+    Arrival arrival = arriveInFile(m_history, shown, std::move(file), print, m_fileName);
+    sayWhy(arrival.unionBecause);
+    keepHistory(stamp);
+    Change change;
+    change.mustSave = arrival.mustSave;
+    if (arrival.changed)
+        change.shown = std::move(arrival.list);
+    return change;
+}
+
+std::optional<SnippetList> ListFileState::save(const SnippetList &shown) {
+    m_gate.check(m_fileName);
+    // What a save finds in the file changes what is known of it only once
+    // the save has succeeded: a failed one leaves all as it was, and the
+    // next one finds the same.
+    std::optional<ListHistory> history;
+    std::optional<SnippetList> merged;
+    std::optional<Fingerprint> print;
+    qsizetype positions = m_positions;
+    bool seenAny = m_seenAny;
+    std::optional<FileStamp> seen = m_seen;
+    for (int attempt = 0; attempt < kSaveAttempts; ++attempt) {
+        const std::optional<FileStamp> now = fileStamp(m_fileName);
+        // A file gone since is no list emptied elsewhere (a sync tool may be
+        // midway, the user may have moved it away): the list is written as
+        // it stands.
+        if (now && seenAny && now != seen) {
+            LoadedList file = loadListFile(m_fileName);
+            const Fingerprint found = fingerprintOf(file.snippets);
+            positions = file.taken;
+            seen = now;
+            ListHistory &base = history ? *history : history.emplace(m_history);
+            if (base.isEmpty() || found.version != base.head()) {
+                Arrival arrival = arriveInFile(base, merged ? *merged : shown, std::move(file),
+                                               found, m_fileName);
+                sayWhy(arrival.unionBecause);
+                if (arrival.changed) {
+                    merged = std::move(arrival.list);
+                    print.reset();
+                }
+            }
+        }
+        const SnippetList &list = merged ? *merged : shown;
+        if (!print)
+            print = fingerprintOf(list);
+        const ListHistory &base = history ? *history : m_history;
+        const ListRecord record =
+            base.isEmpty() ? ListRecord{print->version, {}} : base.recordFor(print->version);
+        const std::optional<FileStamp> written =
+            saveListFile(m_fileName, list, positions, record, [this, &now] {
+                beforeLastLook();
+                return fileStamp(m_fileName) == now;
+            });
+        if (!written) {
+            seenAny = true;
+            continue;
+        }
+        if (history)
+            m_history = *std::move(history);
+        m_history.advance(*print, record.from);
+        m_positions = list.size();
+        noteSeen(written);
+        keepHistory(written);
+        return merged;
+    }
+    throw AppError(QCoreApplication::translate("IniFile",
+                                               "Unable to write to %1: it changed again while "
+                                               "each of %2 saves was under way")
+                       .arg(m_fileName)
+                       .arg(kSaveAttempts));
+}
+
+bool ListFileState::leftAlone(const QString &copy, const std::optional<FileStamp> &stamp) const {
+    const auto left = m_leftCopies.constFind(copy);
+    return left != m_leftCopies.cend() && *left == stamp;
+}
+
+ListFileState::Copies ListFileState::takeCopies(const SnippetList &shown) {
+    Copies copies;
+    // A sync tool that keeps a conflict copy moves the list file aside under
+    // the copy's name, then renames the winning version into its place: in
+    // between, a save would be replaced, and the copy it took in removed.
+    if (!fileStamp(m_fileName) || m_history.isEmpty())
+        return copies;
+    std::optional<SnippetList> merged;
+    for (const QString &path : conflictCopiesOf(m_fileName)) {
+        const std::optional<FileStamp> stamp = fileStamp(path);
+        if (leftAlone(path, stamp))
+            continue;
+        LoadedList copy;
+        try {
+            copy = loadListFile(path);
+        } catch (const AppError &error) {
+            m_leftCopies.insert(path, stamp);
+            copies.unreadable.append(error.message());
+            continue;
+        }
+        const Fingerprint print = fingerprintOf(copy.snippets);
+        Arrival arrival = arriveAsCopy(m_history, merged ? *merged : shown, copy, print, path);
+        sayWhy(arrival.unionBecause);
+        if (arrival.changed)
+            merged = std::move(arrival.list);
+        copies.taken.append(path);
+    }
+    copies.change.mustSave = merged.has_value();
+    copies.change.shown = std::move(merged);
+    return copies;
+}
+
+QStringList ListFileState::removeCopies(const QStringList &taken) {
+    QStringList errors;
+    for (const QString &path : taken) {
+        if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
+            continue;
+        const QString error = QCoreApplication::translate(
+                                  "ListFileState", "Unable to remove %1, whose lines the list "
+                                                   "holds now: %2. It is left alone until it "
+                                                   "changes")
+                                  .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        m_leftCopies.insert(path, fileStamp(path));
+        qCWarning(quillnestlog, "%s", qPrintable(error));
+        errors.append(error);
+    }
+    return errors;
+}

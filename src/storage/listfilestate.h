@@ -1,0 +1,105 @@
+#pragma once
+
+#include "common/seam.h"
+#include "common/snippetlist.h"
+#include "storage/filestamp.h"
+#include "storage/historystore.h"
+#include "storage/listfile.h"
+#include "storage/listhistory.h"
+#include "storage/oncesaid.h"
+#include "storage/savegate.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The list file as this program knows it: whether a save may replace it
+// (the save gate), which of its keys the list on screen stands for, the
+// stamp of the version last seen there, and the versions the list on screen
+// grew from (the merge base, see listhistory.h), kept between runs. Every
+// load, save and look at the file goes through the one object the window
+// holds; a test makes a fresh one.
+class ListFileState {
+public:
+    // Saves that find the file changed again while they were under way read
+    // and merge it again, this many times, before they give up.
+    static constexpr int kSaveAttempts = 5;
+
+    explicit ListFileState(QString fileName);
+
+    const QString &fileName() const { return m_fileName; }
+    // How many positions under "text", from 0, the list on screen stands
+    // for: those the last load that read the file took (none where there was
+    // no file), or those the last save wrote.
+    qsizetype positions() const { return m_positions; }
+
+    // What the list should become, and whether it must be saved at once:
+    // the file lacks lines that only this machine has.
+    struct Change {
+        std::optional<SnippetList> shown; // none: as it is
+        bool mustSave = false;
+    };
+
+    struct Loaded {
+        SnippetList list;
+        bool mustSave = false;
+    };
+    // The load at start and of "Load List": the file's list, in place of
+    // the one shown. Where the file no longer holds the version this
+    // machine last had (another machine's version took its place, here or
+    // while the program was not running), that version's lines are merged
+    // back in. Throws AppError "Unable to read <file>...", and then no save
+    // may replace the file until a load succeeds.
+    Loaded load();
+    // "Save List": `shown` to the file, merged first with what someone else
+    // has written there since it was last seen; that merge, which is what
+    // was written, is given back for the window to show. Throws AppError
+    // "Unable to write to <file>..." or "Unable to read <file>...", and then
+    // the file, and all that is known of it, is as it was.
+    std::optional<SnippetList> save(const SnippetList &shown);
+    // A look at the file after someone else may have written it: the
+    // file's list where `shown` holds nothing unsaved, else the merge. Throws
+    // AppError "Unable to read <file>..." as a load does.
+    Change takeChange(const SnippetList &shown);
+
+    // The conflict copies that sync tools left beside the file, merged into
+    // `shown`. Only a copy that changes the list asks for a save; the copies
+    // taken go once it has succeeded, through removeCopies(). A copy that
+    // cannot be read, or cannot be removed, is left alone until it changes.
+    struct Copies {
+        Change change;
+        QStringList taken;
+        QStringList unreadable; // the errors, each named once
+    };
+    Copies takeCopies(const SnippetList &shown);
+    // Removes copies taken; gives the errors of those that could not be
+    // removed, each named once (and on stderr).
+    QStringList removeCopies(const QStringList &taken);
+
+    // Runs right before a save's last look at the file, the moment a sync
+    // tool's rename would be missed by a save that did not look again.
+    Seam<void()> beforeLastLook{[] {
+    }};
+
+private:
+    LoadedList readAsLoad(const std::optional<FileStamp> &stamp);
+    std::optional<SnippetList> restoredHeadList(const Fingerprint &file);
+    void noteSeen(const std::optional<FileStamp> &stamp);
+    bool changedSinceSeen(const std::optional<FileStamp> &now) const;
+    void sayWhy(const std::optional<QString> &line);
+    void keepHistory(const std::optional<FileStamp> &headFile);
+    // Whether a copy was left alone as it stands now.
+    bool leftAlone(const QString &copy, const std::optional<FileStamp> &stamp) const;
+
+    QString m_fileName;
+    SaveGate m_gate;
+    qsizetype m_positions = 0;
+    bool m_seenAny = false;
+    std::optional<FileStamp> m_seen;
+    ListHistory m_history;
+    OnceSaid m_said;
+    HistoryStore m_store;
+    // Copies that could not be read or removed, with their stamps then.
+    QHash<QString, std::optional<FileStamp>> m_leftCopies;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "storage/textdigest.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+class IniFile;
+
+// What a save records in the list file beside the list: the fingerprint of
+// the list it wrote, and those of the versions that list was made from,
+// newest first. Another machine tells from it whether the file's list grew
+// from one it has seen, and so what was added and what removed on either
+// side. A program that does not keep the record (the Windows version, a text
+// editor) leaves it as it stands while changing the list: the fingerprint
+// then disagrees with the list, and the record counts for nothing.
+//
+//   [ancestry]
+//   list=9f86d081884c7d65
+//   from=2c26b46b68ffc68f,fcde2b2edba56bf4
+
+// At most this many ancestors are recorded: enough for a machine that comes
+// back after weeks of saves of its own, and about a kilobyte of the file.
+inline constexpr qsizetype kMostAncestors = 64;
+
+struct ListRecord {
+    VersionId list;
+    QList<VersionId> from;
+
+    friend bool operator==(const ListRecord &, const ListRecord &) = default;
+};
+
+// The record section of a file as it was read.
+struct FileRecord {
+    enum class State { Missing, Damaged, Read };
+    State state = State::Missing;
+    ListRecord record; // when Read
+
+    friend bool operator==(const FileRecord &, const FileRecord &) = default;
+};
+
+// The record of a file read through the INI layer: that of the first
+// "ancestry" section, as reads see sections.
+FileRecord readRecord(const IniFile &ini);
+// The record of the lines of a record section, without its header: as
+// readRecord() reads them in a whole file.
+FileRecord readRecordLines(QByteArrayView lines);
+// Replaces the record section that reads see with `record`, added as
+// WriteString() adds a section; none at all where `record` is null.
+void writeRecord(IniFile &ini, const ListRecord *record);
+// The lines writeRecord() adds, header first, each ended by `lineEnd`.
+QByteArray recordLines(const ListRecord &record, QByteArrayView lineEnd);

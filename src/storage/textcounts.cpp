@@ -1,0 +1,100 @@
+#include "storage/textcounts.h"
+
+#include <algorithm>
+
+namespace {
+// Sorted eleven bits at a time, lowest first: six passes over a million
+// digests cost a fraction of std::sort, which a save pays for every list.
+constexpr int kRadixBits = 11;
+constexpr quint64 kRadixMask = (quint64(1) << kRadixBits) - 1;
+constexpr int kDigestBits = 64;
+
+void radixSort(std::vector<quint64> &digests) {
+    std::vector<quint64> other(digests.size());
+    for (int shift = 0; shift < kDigestBits; shift += kRadixBits) {
+        std::vector<size_t> starts(kRadixMask + 2);
+        for (const quint64 digest : digests)
+            ++starts[((digest >> shift) & kRadixMask) + 1];
+        for (size_t bucket = 1; bucket < starts.size(); ++bucket)
+            starts[bucket] += starts[bucket - 1];
+        for (const quint64 digest : digests)
+            other[starts[(digest >> shift) & kRadixMask]++] = digest;
+        digests.swap(other);
+    }
+}
+
+qsizetype countIn(const std::vector<quint64> &sorted, quint64 digest) {
+    const auto [first, last] = std::equal_range(sorted.cbegin(), sorted.cend(), digest);
+    return last - first;
+}
+} // namespace
+
+TextCounts::TextCounts(std::vector<quint64> digests)
+    : m_digests(std::move(digests)) {
+    radixSort(m_digests);
+}
+
+qsizetype TextCounts::countOf(quint64 digest) const {
+    return countIn(m_digests, digest);
+}
+
+Fingerprint fingerprintOf(const SnippetList &snippets) {
+    std::vector<quint64> digests(size_t(snippets.size()));
+    ListDigest version;
+    for (qsizetype position = 0; position < snippets.size(); ++position) {
+        const quint64 digest = textDigest(snippets.utf8(position));
+        digests[size_t(position)] = digest;
+        version.add(digest);
+    }
+    return {version.finish(), TextCounts(std::move(digests))};
+}
+
+CountChanges changesBetween(const TextCounts &from, const TextCounts &to) {
+    CountChanges changes;
+    const std::vector<quint64> &a = from.digests();
+    const std::vector<quint64> &b = to.digests();
+    size_t i = 0;
+    size_t j = 0;
+    while (i < a.size() || j < b.size()) {
+        const quint64 digest = j == b.size() || (i < a.size() && a[i] < b[j]) ? a[i] : b[j];
+        qint32 change = 0;
+        for (; i < a.size() && a[i] == digest; ++i)
+            --change;
+        for (; j < b.size() && b[j] == digest; ++j)
+            ++change;
+        if (change != 0)
+            changes.push_back({digest, change});
+    }
+    return changes;
+}
+
+CountChanges combined(const CountChanges &first, const CountChanges &second) {
+    CountChanges sum;
+    sum.reserve(first.size() + second.size());
+    auto a = first.cbegin();
+    auto b = second.cbegin();
+    while (a != first.cend() || b != second.cend()) {
+        CountChange next;
+        if (b == second.cend() || (a != first.cend() && a->digest < b->digest)) {
+            next = *a++;
+        } else if (a == first.cend() || b->digest < a->digest) {
+            next = *b++;
+        } else {
+            next = {a->digest, a->change + b->change};
+            ++a;
+            ++b;
+        }
+        if (next.change != 0)
+            sum.push_back(next);
+    }
+    return sum;
+}
+
+qsizetype ChangedCounts::countOf(quint64 digest) const {
+    const auto change = std::lower_bound(
+        m_changes.cbegin(), m_changes.cend(), digest,
+        [](const CountChange &entry, quint64 wanted) { return entry.digest < wanted; });
+    const qsizetype changed =
+        change != m_changes.cend() && change->digest == digest ? change->change : 0;
+    return m_counts->countOf(digest) + changed;
+}
