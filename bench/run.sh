@@ -3,8 +3,8 @@
 # start-up against a Qt window with one line of text (and CopyQ), the list
 # file's load and save against reading and writing the same bytes, the merge
 # of two machines' lists, the list and the tray submenu at lengths from
-# 1,000 to 1,000,000 snippets, and quillnest --paste from the menu choice to
-# the text in another window.
+# 1,000 to 1,000,000 snippets, quillnest --paste from the menu choice to the
+# text in another window, and the list file's watch beside a busy neighbour.
 # Not part of the test suite; run it on an idle machine.
 # Usage: bench/run.sh [start-up runs]
 set -euo pipefail
@@ -22,3 +22,6 @@ QT_QPA_PLATFORM=offscreen build/bench/bench_snippets 1000 10000 100000 1000000 2
 echo
 echo "== quillnest --paste"
 bench/paste/run.sh
+echo
+echo "== the list file's watch beside a busy neighbour"
+build/bench/bench_listwatch
