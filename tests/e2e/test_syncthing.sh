@@ -4,7 +4,8 @@
 # a link into its synced folder. A line saved on A shows on B without a
 # restart. Then B goes offline; each side adds a line and removes a line the
 # other keeps, and saves. Once B is back, both files are alike and hold every
-# line either side added, both windows show them, and no conflict copy is left.
+# line either side added and neither removed, both windows show them, and no
+# conflict copy is left.
 QUILLNEST=$1
 source "$(dirname "$0")/lib/harness.sh"
 e2e_begin syncthing
@@ -59,12 +60,12 @@ e2e_wait_for "B's save" saved_with_without b "added on B" "removed on B"
 
 # --- Together again -----------------------------------------------------------------
 # Syncthing keeps one side's version under the list's name and puts the
-# other's beside it as a conflict copy, which reaches both machines. What a
-# copy was changed from is not known, so its lines that the list lacks join
-# it and nothing goes: each side's removed line is still in the other side's
-# version, and comes back. No line added on either side is lost.
+# other's beside it as a conflict copy, which reaches both machines. Both
+# versions grew from the list the machines last had in common, and the
+# program knows it: what either side removed stays removed, and every line
+# either side added is kept.
 start_syncthing b
-EXPECTED=("shared line" "removed on A" "removed on B" "first from A" "added on A" "added on B")
+EXPECTED=("shared line" "first from A" "added on A" "added on B")
 if ! settle "$SYNC_TIMEOUT" expected_and_converged; then
     run_checks check_expected check_files_alike check_no_conflict_copies check_windows_show_files \
         check_programs_running >&2 || show_lists >&2
