@@ -51,16 +51,16 @@ std::optional<ListHistory::Saved> HistoryStore::restore() {
     try {
         bytes = readFileBytes(path);
     } catch (const AppError &error) {
-        m_said.say(QStringLiteral("quillnest: %1; %2").arg(error.message(), unionFollows()));
+        m_said.say(QStringLiteral("%1; %2").arg(error.message(), unionFollows()));
         return std::nullopt;
     }
     if (bytes.isNull())
         return std::nullopt;
     std::optional<ListHistory::Saved> saved = ListHistory::fromBytes(bytes, realPath(m_listFile));
     if (!saved) {
-        m_said.say(QCoreApplication::translate("ListHistory",
-                                               "quillnest: the history of %1 in %2 is damaged; %3")
-                       .arg(m_listFile, path, unionFollows()));
+        m_said.say(
+            QCoreApplication::translate("ListHistory", "the history of %1 in %2 is damaged; %3")
+                .arg(m_listFile, path, unionFollows()));
     }
     return saved;
 }
@@ -79,9 +79,8 @@ std::optional<SnippetList> HistoryStore::headList() const {
 void HistoryStore::keep(const ListHistory &history, const std::optional<FileStamp> &headFile) {
     const QString base = key();
     const auto failed = [&](const QString &why) {
-        m_said.say(QCoreApplication::translate("ListHistory",
-                                               "quillnest: unable to keep the history of %1 in "
-                                               "%2: %3")
+        m_said.say(QCoreApplication::translate("ListHistory", "unable to keep the history of %1 in "
+                                                              "%2: %3")
                        .arg(m_listFile, folder(), why));
     };
     if (!makePrivateFolders(folder())) {

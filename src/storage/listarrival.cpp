@@ -7,10 +7,11 @@
 
 namespace {
 struct Ancestry {
-    // The newest version kept here that both grew from.
-    std::optional<qsizetype> common;
-    // What the arriving version's record names, where it can be believed.
-    QList<VersionId> recorded;
+    // The versions kept here that both grew from (see commonVersions()).
+    QList<qsizetype> common;
+    // What the arriving version's record says it grew from, where it can be
+    // believed.
+    Lineage recorded;
     std::optional<QString> unknownBecause;
 };
 
@@ -36,7 +37,7 @@ Ancestry ancestryOf(const ListHistory &history, const FileRecord &file, VersionI
         // A program that keeps no record changed the list and left the
         // record as it stood: it tells nothing of this list.
         if (file.record.list == version) {
-            ancestry.recorded = file.record.from;
+            ancestry.recorded = file.record.lineage;
         } else {
             ancestry.unknownBecause =
                 tr("%1 holds another list than its record describes (the Windows version or a "
@@ -45,8 +46,8 @@ Ancestry ancestryOf(const ListHistory &history, const FileRecord &file, VersionI
         }
         break;
     }
-    ancestry.common = history.commonVersion(version, ancestry.recorded);
-    if (!ancestry.common && !ancestry.unknownBecause) {
+    ancestry.common = history.commonVersions(version, ancestry.recorded);
+    if (ancestry.common.isEmpty() && !ancestry.unknownBecause) {
         ancestry.unknownBecause =
             tr("%1 grew from no version of the list that this machine has kept").arg(fileName);
     }
@@ -54,7 +55,7 @@ Ancestry ancestryOf(const ListHistory &history, const FileRecord &file, VersionI
 }
 
 QString unionLine(const QString &because) {
-    return tr("quillnest: merged by union, as %1: no line was lost, and lines removed elsewhere "
+    return tr("merged by union, as %1: no line was lost, and lines removed elsewhere "
               "may come back")
         .arg(because);
 }
@@ -64,27 +65,28 @@ Arrival arriveInFile(ListHistory &history, const SnippetList &ours, LoadedList t
                      const Fingerprint &print, const QString &fileName) {
     const Ancestry ancestry = ancestryOf(history, theirs.record, print.version, fileName);
     Arrival arrival;
-    if (ancestry.common && history.isHead(*ancestry.common)) {
+    if (ancestry.common.contains(history.headIndex())) {
         // The file grew from what this machine has: its changes stand, and
         // so do those not yet saved here.
         arrival.list = versionOf(ours) == history.head()
                            ? std::move(theirs.snippets)
-                           : mergeLists(history.countsAt(*ancestry.common), ours, theirs.snippets,
+                           : mergeLists(history.countsAt(ancestry.common), ours, theirs.snippets,
                                         Lead::Theirs);
-    } else if (ancestry.common && history.versionAt(*ancestry.common) == print.version) {
+    } else if (ancestry.common.size() == 1 &&
+               history.versionAt(ancestry.common.front()) == print.version) {
         // An older version of what this machine has: the file went back,
         // and holds nothing new. What this machine has must go back in.
         arrival.list = ours;
         arrival.mustSave = true;
         return arrival;
     } else {
-        arrival.list = ancestry.common ? mergeLists(history.countsAt(*ancestry.common), ours,
-                                                    theirs.snippets, Lead::Theirs)
-                                       : unionLists(ours, theirs.snippets, Lead::Theirs);
+        arrival.list = ancestry.common.isEmpty() ? unionLists(ours, theirs.snippets, Lead::Theirs)
+                                                 : mergeLists(history.countsAt(ancestry.common),
+                                                              ours, theirs.snippets, Lead::Theirs);
         // The file lost what this machine had: a winner from another
         // machine, this one's version moved aside or lost.
         arrival.mustSave = arrival.list != theirs.snippets;
-        if (!ancestry.common)
+        if (ancestry.common.isEmpty())
             arrival.unionBecause = unionLine(*ancestry.unknownBecause);
     }
     arrival.changed = arrival.list != ours;
@@ -101,10 +103,10 @@ Arrival arriveAsCopy(ListHistory &history, const SnippetList &ours, const Loaded
         return arrival;
     }
     const Ancestry ancestry = ancestryOf(history, copy.record, print.version, copyName);
-    arrival.list = ancestry.common ? mergeLists(history.countsAt(*ancestry.common), ours,
-                                                copy.snippets, Lead::Ours)
-                                   : unionLists(ours, copy.snippets, Lead::Ours);
-    if (!ancestry.common)
+    arrival.list = ancestry.common.isEmpty() ? unionLists(ours, copy.snippets, Lead::Ours)
+                                             : mergeLists(history.countsAt(ancestry.common), ours,
+                                                          copy.snippets, Lead::Ours);
+    if (ancestry.common.isEmpty())
         arrival.unionBecause = unionLine(*ancestry.unknownBecause);
     arrival.changed = arrival.list != ours;
     arrival.mustSave = arrival.changed;

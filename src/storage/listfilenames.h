@@ -11,3 +11,4 @@ inline constexpr char kTextSection[] = "text";
 inline constexpr char kRecordSection[] = "ancestry";
 inline constexpr char kRecordListKey[] = "list";
 inline constexpr char kRecordFromKey[] = "from";
+inline constexpr char kRecordSavesKey[] = "saves";

@@ -50,8 +50,9 @@ LoadedList ListFileState::readAsLoad(const std::optional<FileStamp> &stamp) {
 std::optional<SnippetList> ListFileState::restoredHeadList(const Fingerprint &file) {
     if (m_history.isEmpty()) {
         std::optional<ListHistory::Saved> saved = m_store.restore();
+        // Without the versions, the list last seen here is merged whole.
         if (!saved)
-            return std::nullopt;
+            return m_store.headList();
         const VersionId head = saved->versions.back().id;
         if (head == file.version) {
             m_history = ListHistory(*std::move(saved), file.counts);
@@ -60,9 +61,9 @@ std::optional<SnippetList> ListFileState::restoredHeadList(const Fingerprint &fi
         std::optional<SnippetList> list = m_store.headList();
         Fingerprint kept = list ? fingerprintOf(*list) : Fingerprint{};
         if (!list || kept.version != head) {
-            m_said.say(QCoreApplication::translate(
-                           "ListHistory", "quillnest: the copy of the list last seen in %1 is "
-                                          "missing or damaged in %2; %1 is taken as it is")
+            m_said.say(QCoreApplication::translate("ListHistory",
+                                                   "the copy of the list last seen in %1 is "
+                                                   "missing or damaged in %2; %1 is taken as it is")
                            .arg(m_fileName, m_store.folder()));
             return std::nullopt;
         }
@@ -151,8 +152,7 @@ std::optional<SnippetList> ListFileState::save(const SnippetList &shown) {
         if (!print)
             print = fingerprintOf(list);
         const ListHistory &base = history ? *history : m_history;
-        const ListRecord record =
-            base.isEmpty() ? ListRecord{print->version, {}} : base.recordFor(print->version);
+        const ListRecord record = base.recordFor(print->version);
         const std::optional<FileStamp> written =
             saveListFile(m_fileName, list, positions, record, [this, &now] {
                 beforeLastLook();
@@ -164,7 +164,7 @@ std::optional<SnippetList> ListFileState::save(const SnippetList &shown) {
         }
         if (history)
             m_history = *std::move(history);
-        m_history.advance(*print, record.from);
+        m_history.advanceSaved(*print, record);
         m_positions = list.size();
         noteSeen(written);
         keepHistory(written);

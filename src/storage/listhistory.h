@@ -7,34 +7,40 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <optional>
 #include <vector>
 
 // What a merge starts from: the versions of the list that what the window
-// shows was made from, as this machine has seen them. Each was loaded, taken
-// in from the file, or saved here, in that order, the newest (the head)
-// last. Only the head's text counts are kept whole; each older version is
-// kept as the changes that turn the counts of the one after it into its own,
-// which between versions a few edits apart are a few entries. So a list of
-// a million snippets costs eight megabytes here, not a second copy of it.
+// shows grew from, as this machine has seen them. Each was loaded, taken in
+// from the file, or saved here, in that order, the newest (the head) last.
+// Only the head's text counts are kept whole; each older version is kept as
+// the changes that turn the counts of the one after it into its own, which
+// between versions a few edits apart are a few entries. So a list of a
+// million snippets costs eight megabytes here, not a second copy of it.
 //
 // The merge base is only ever a version this machine really saw: a file's
 // record can name which of them it grew from, but never what they held.
 class ListHistory {
 public:
-    // Bounds on what is kept: the oldest versions go first.
-    static constexpr qsizetype kMostVersions = 256;
+    // Bounds on what is kept. Past them, the oldest versions that this
+    // machine did not save go first: its own saves are what a machine that
+    // comes back after weeks names among what it grew from.
+    static constexpr qsizetype kMostVersions = 512;
     static constexpr qsizetype kMostChanges = 1'000'000;
 
     struct Version {
         VersionId id;
         CountChanges back; // turns the next version's counts into this one's
+        // What it grew from, as far as known when it became the head: tells
+        // which of two versions kept here grew from the other.
+        Lineage lineage;
+        bool saved = false; // by this machine
     };
     // What is kept on disk: all but the head's counts, which the list file
     // or the copy of the head's list gives back.
     struct Saved {
+        quint64 machine = 0;
         std::vector<Version> versions;
-        QList<VersionId> ancestry;
+        Lineage lineage;
     };
 
     ListHistory() = default;
@@ -44,26 +50,30 @@ public:
     VersionId head() const { return m_versions.back().id; }
     const TextCounts &headCounts() const { return m_headCounts; }
 
-    // Forgets everything before this version.
+    // Forgets every version, and starts anew from this one.
     void start(const Fingerprint &version);
-    // What the window shows now grew from `version` too, whose record (if
-    // any) names `itsAncestry`: it becomes the head.
-    void advance(const Fingerprint &version, const QList<VersionId> &itsAncestry);
+    // What the window shows now grew from `version` too, which grew from
+    // `itsLineage` as far as known: it becomes the head.
+    void advance(const Fingerprint &version, const Lineage &itsLineage);
+    // The same for a version this machine saved, as recordFor() recorded it.
+    void advanceSaved(const Fingerprint &version, const ListRecord &record);
     // What the window shows grew from a version known only by its record
     // too: the next save names it among its ancestors.
-    void noteAncestor(VersionId version, const QList<VersionId> &itsAncestry);
+    void noteAncestor(VersionId version, const Lineage &itsLineage);
 
-    // The newest version kept here that is `version` or that its record
-    // names among its ancestors: one both sides grew from. None when there
-    // is none.
-    std::optional<qsizetype> commonVersion(VersionId version,
-                                           const QList<VersionId> &itsAncestry) const;
-    bool isHead(qsizetype index) const { return index == qsizetype(m_versions.size()) - 1; }
+    // The versions kept here that both sides grew from: those that are
+    // `version` or that its lineage names, but for any that another of them
+    // grew from. Mostly one; several where the two sides each merged what
+    // the other had. None where there is none.
+    QList<qsizetype> commonVersions(VersionId version, const Lineage &itsLineage) const;
+    qsizetype headIndex() const { return qsizetype(m_versions.size()) - 1; }
     VersionId versionAt(qsizetype index) const { return m_versions[size_t(index)].id; }
     bool contains(VersionId version) const;
-    ChangedCounts countsAt(qsizetype index) const;
+    // What a merge starts from when both sides grew from these versions.
+    BaseCounts countsAt(const QList<qsizetype> &indices) const;
 
-    // The record of a save of version `saved`, made from the head.
+    // The record of a save of version `saved`, made from what the window
+    // shows: this machine's next save.
     ListRecord recordFor(VersionId saved) const;
 
     QByteArray toBytes(const QString &listFile) const;
@@ -71,11 +81,14 @@ public:
     static std::optional<Saved> fromBytes(const QByteArray &bytes, const QString &listFile);
 
 private:
+    void push(const Fingerprint &version, const Lineage &lineage, bool saved);
     void trim();
 
+    // Which machine this is, to its records: drawn anew with each history.
+    quint64 m_machine = 0;
     std::vector<Version> m_versions;
     TextCounts m_headCounts;
-    // The versions the head grew from, newest first, as far as known: those
-    // kept above, and those that records named.
-    QList<VersionId> m_ancestry;
+    // What the window shows grew from: the versions kept above, those that
+    // records named, and conflict copies taken in since the head.
+    Lineage m_lineage;
 };

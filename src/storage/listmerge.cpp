@@ -137,8 +137,8 @@ SnippetList combined(const SnippetList &ours, const SnippetList &theirs, Lead le
 }
 } // namespace
 
-SnippetList mergeLists(const ChangedCounts &base, const SnippetList &ours,
-                       const SnippetList &theirs, Lead lead) {
+SnippetList mergeLists(const BaseCounts &base, const SnippetList &ours, const SnippetList &theirs,
+                       Lead lead) {
     // Only the texts either side holds matter: one neither holds stays gone.
     return combined(ours, theirs, lead, [&base](Counts &counts, quint64 digest) {
         counts.base = base.countOf(digest);

@@ -18,8 +18,8 @@ enum class Lead { Ours, Theirs };
 // side added is kept and what one side removed stays removed; where both
 // sides did the same (both added a text, or both removed it), it counts once,
 // the larger of the two.
-SnippetList mergeLists(const ChangedCounts &base, const SnippetList &ours,
-                       const SnippetList &theirs, Lead lead);
+SnippetList mergeLists(const BaseCounts &base, const SnippetList &ours, const SnippetList &theirs,
+                       Lead lead);
 
 // `ours` and `theirs` where nothing is known of what they were changed from:
 // each text as many times as the side that holds it most. Nothing is removed.

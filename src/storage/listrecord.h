@@ -10,24 +10,47 @@
 class IniFile;
 
 // What a save records in the list file beside the list: the fingerprint of
-// the list it wrote, and those of the versions that list was made from,
-// newest first. Another machine tells from it whether the file's list grew
-// from one it has seen, and so what was added and what removed on either
-// side. A program that does not keep the record (the Windows version, a text
-// editor) leaves it as it stands while changing the list: the fingerprint
-// then disagrees with the list, and the record counts for nothing.
+// the list it wrote, those of the versions that list was made from, newest
+// first, and for each machine that saved any of them, the newest of its
+// saves. Another machine tells from it whether the file's list grew from one
+// it has seen, and so what was added and what removed on either side: from
+// the newest versions, or else from one of its own saves, which it keeps
+// longest. A program that does not keep the record (the Windows version, a
+// text editor) leaves it as it stands while changing the list: the
+// fingerprint then disagrees with the list, and the record counts for
+// nothing.
 //
 //   [ancestry]
 //   list=9f86d081884c7d65
 //   from=2c26b46b68ffc68f,fcde2b2edba56bf4
+//   saves=5e884898da280471:12:9f86d081884c7d65,a665a45920422f9d:3:fcde2b2edba56bf4
 
-// At most this many ancestors are recorded: enough for a machine that comes
-// back after weeks of saves of its own, and about a kilobyte of the file.
+// At most this many ancestors are recorded, about a kilobyte of the file,
+// and the newest saves of at most this many machines.
 inline constexpr qsizetype kMostAncestors = 64;
+inline constexpr qsizetype kMostMachines = 32;
+
+// A save by one machine: the machine, how many saves it had made with it,
+// and the version it saved.
+struct SaveMark {
+    quint64 machine = 0;
+    quint32 count = 0;
+    VersionId version;
+
+    friend bool operator==(const SaveMark &, const SaveMark &) = default;
+};
+
+// What a list grew from, as far as known.
+struct Lineage {
+    QList<VersionId> from; // newest first
+    QList<SaveMark> saves; // the newest of each machine's
+
+    friend bool operator==(const Lineage &, const Lineage &) = default;
+};
 
 struct ListRecord {
     VersionId list;
-    QList<VersionId> from;
+    Lineage lineage;
 
     friend bool operator==(const ListRecord &, const ListRecord &) = default;
 };

@@ -29,7 +29,7 @@
 // so once on stderr and looks every kPollMs instead, signalling only when
 // the list file, its link or its conflict copies have changed. What the
 // program writes itself is for the receiver to tell apart (see
-// listFileChangedSinceSeen()).
+// ListFileState::takeChange()).
 class ListFileWatcher : public QObject {
     Q_OBJECT
 

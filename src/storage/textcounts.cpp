@@ -90,11 +90,16 @@ CountChanges combined(const CountChanges &first, const CountChanges &second) {
     return sum;
 }
 
-qsizetype ChangedCounts::countOf(quint64 digest) const {
-    const auto change = std::lower_bound(
-        m_changes.cbegin(), m_changes.cend(), digest,
-        [](const CountChange &entry, quint64 wanted) { return entry.digest < wanted; });
-    const qsizetype changed =
-        change != m_changes.cend() && change->digest == digest ? change->change : 0;
-    return m_counts->countOf(digest) + changed;
+qsizetype BaseCounts::countOf(quint64 digest) const {
+    qint32 most = 0;
+    for (size_t at = 0; at < m_versions.size(); ++at) {
+        const CountChanges &changes = m_versions[at];
+        const auto change = std::lower_bound(
+            changes.cbegin(), changes.cend(), digest,
+            [](const CountChange &entry, quint64 wanted) { return entry.digest < wanted; });
+        const qint32 changed =
+            change != changes.cend() && change->digest == digest ? change->change : 0;
+        most = at == 0 ? changed : std::max(most, changed);
+    }
+    return m_counts->countOf(digest) + most;
 }

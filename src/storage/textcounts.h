@@ -48,16 +48,19 @@ CountChanges changesBetween(const TextCounts &from, const TextCounts &to);
 // The changes of `first`, then those of `second`, as one.
 CountChanges combined(const CountChanges &first, const CountChanges &second);
 
-// Counts known as those of another version changed by `changes`, without
-// building them anew: a merge asks for the few texts it meets.
-class ChangedCounts {
+// What a merge starts from: the counts of the version both sides grew from,
+// known as those of another version changed by `changes`, without building
+// them anew, for a merge asks for the few texts it meets. Where both grew
+// from several versions, none grown from another (each merged what the other
+// had), each text counts as in the one that holds it most.
+class BaseCounts {
 public:
-    ChangedCounts(const TextCounts &counts, CountChanges changes)
+    BaseCounts(const TextCounts &counts, std::vector<CountChanges> versions)
         : m_counts(&counts)
-        , m_changes(std::move(changes)) {}
+        , m_versions(std::move(versions)) {}
     qsizetype countOf(quint64 digest) const;
 
 private:
     const TextCounts *m_counts;
-    CountChanges m_changes;
+    std::vector<CountChanges> m_versions; // each as changes to m_counts
 };

@@ -5,6 +5,8 @@
 //   add:TEXT   adds a snippet          load  File > Load List
 //   save       File > Save List        exit  File > Save and Exit
 //   term       sends itself SIGTERM    chmod:MODE  changes the list file's mode
+//   run:MS     runs as the program does for MS milliseconds, then prints
+//              "saves: N", the saves made since the start
 // It prints "error: TEXT" for each error box, "ended" when the program would
 // end ("ended with N" for an exit code N other than 0), and "lines: N" last.
 
@@ -14,6 +16,7 @@
 #include "lifecycle/programend.h"
 #include "snippets/snippetlistbox.h"
 #include "storage/listfile.h"
+#include "storage/listfilestate.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -48,6 +51,9 @@ int main(int argc, char **argv) {
     });
 
     TForm1 form;
+    // Counted once the window stands, its first look among them.
+    int saves = 0;
+    const Seam<void()>::Override counted(form.listfile->beforeLastLook, [&saves] { ++saves; });
     for (const QString &step : QCoreApplication::arguments().mid(1)) {
         if (ended)
             break;
@@ -66,6 +72,11 @@ int main(int argc, char **argv) {
             const QDeadlineTimer deadline(kSignalPatienceMs);
             while (!ended && !deadline.hasExpired())
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        } else if (step.startsWith(QStringLiteral("run:"))) {
+            const QDeadlineTimer deadline(step.mid(4).toInt());
+            while (!ended && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            say(QStringLiteral("saves: ") + QString::number(saves));
         } else if (step.startsWith(QStringLiteral("chmod:"))) {
             const mode_t mode = step.mid(6).toUInt(nullptr, 8);
             if (::chmod(QFile::encodeName(listFilePath()).constData(), mode) != 0)

@@ -41,6 +41,9 @@ struct Run {
 } // namespace
 Q_DECLARE_METATYPE(Stands)
 
+// Long enough for a save that woke the watch to be looked at several times.
+constexpr int kWatchedMs = 2000;
+
 class TestHostileFiles : public QObject {
     Q_OBJECT
 
@@ -162,6 +165,35 @@ private Q_SLOTS:
             return m.hasMatch() && m.captured(1) == config;
         });
         QVERIFY2(synced, "the folder was not synced after the file was put in place");
+    }
+
+    // A conflict copy that cannot be removed (here a mount point: busy) is
+    // taken in once, named once, and then left alone: the save that took it
+    // in, which the watch sees, makes no second save, and so on for ever.
+    void copyThatCannotBeRemovedIsLeftAlone() {
+        QFile file(listFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(kUserList), kUserList.size());
+        file.close();
+        const QString copy =
+            config + QStringLiteral("/Quillnest.sync-conflict-20261217-101500-ABCDEFG.ini");
+        QFile copied(copy);
+        QVERIFY(copied.open(QIODevice::WriteOnly));
+        QVERIFY(copied.write("[numlines]\nvalue=0\n[text]\n0=from the copy\n") > 0);
+        copied.close();
+
+        const Run run = runProbe({QStringLiteral("run:%1").arg(kWatchedMs)}, false,
+                                 {tool(QStringLiteral("unshare")), "--mount", "--", "sh", "-c",
+                                  "mount --bind \"$0\" \"$0\" && exec \"$@\"", copy});
+
+        QVERIFY(run.finished);
+        QCOMPARE(run.output,
+                 QStringList({QStringLiteral("error: Unable to remove %1, whose lines the list "
+                                             "holds now: Device or resource busy. It is left "
+                                             "alone until it changes.")
+                                  .arg(copy),
+                              "saves: 1", "lines: 3"}));
+        QVERIFY(loadListFile(listFile).snippets.toStringList().contains("from the copy"));
     }
 
     void nothingLost_data() {

@@ -44,9 +44,10 @@ void arrive(const QStringList &snippets, Arrival arrival, const QStringList &gre
         return;
     }
     const QByteArray bytes = listFileBytes(
-        snippets, writer == Writer::NoRecord
-                      ? std::nullopt
-                      : std::optional(ListRecord{versionOf(snippets), {versionOf(grewFrom)}}));
+        snippets,
+        writer == Writer::NoRecord
+            ? std::nullopt
+            : std::optional(ListRecord{versionOf(snippets), {{versionOf(grewFrom)}, {}}}));
     if (arrival == Arrival::WrittenInPlace) {
         FormFixture::writeListFile(bytes);
         return;

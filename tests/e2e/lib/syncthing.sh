@@ -426,4 +426,9 @@ show_lists() {
         fi
     done
     echo "conflict copies: $(conflict_copies | paste -sd ' ')"
+    for m in "${SYNC_MACHINES[@]}"; do
+        [ -s "${MACHINE_STDERR[$m]:-}" ] || continue
+        echo "machine $m's program said:"
+        sed 's/^/  /' "${MACHINE_STDERR[$m]}"
+    done
 }
