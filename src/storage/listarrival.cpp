@@ -61,6 +61,12 @@ QString unionLine(const QString &because) {
 }
 } // namespace
 
+Lineage trustedLineage(const FileRecord &file, VersionId version) {
+    return file.state == FileRecord::State::Read && file.record.list == version
+               ? file.record.lineage
+               : Lineage();
+}
+
 Arrival arriveInFile(ListHistory &history, const SnippetList &ours, LoadedList theirs,
                      const Fingerprint &print, const QString &fileName) {
     const Ancestry ancestry = ancestryOf(history, theirs.record, print.version, fileName);

@@ -26,6 +26,10 @@ struct Arrival {
     std::optional<QString> unionBecause;
 };
 
+// What a file's record says its list, of fingerprint `version`, grew from:
+// nothing where the record is missing, damaged, or describes another list.
+Lineage trustedLineage(const FileRecord &file, VersionId version);
+
 // A version that another machine put in place of the list file: `theirs`,
 // read from `fileName`, of fingerprint `print`, not the head of `history`.
 // It becomes the head. The file's order comes first, then what ours adds.

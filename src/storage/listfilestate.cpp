@@ -87,7 +87,7 @@ ListFileState::Loaded ListFileState::load() {
     std::optional<SnippetList> ours = file.found ? restoredHeadList(print) : std::nullopt;
     if (!ours) {
         if (m_history.isEmpty() || m_history.head() != print.version) {
-            m_history.start(print);
+            m_history.start(print, trustedLineage(file.record, print.version));
             keepHistory(stamp);
         }
         return {std::move(file.snippets), false};

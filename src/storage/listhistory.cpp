@@ -121,27 +121,25 @@ ListHistory::ListHistory(Saved saved, TextCounts headCounts)
     , m_headCounts(std::move(headCounts))
     , m_lineage(std::move(saved.lineage)) {}
 
-void ListHistory::start(const Fingerprint &version) {
+void ListHistory::start(const Fingerprint &version, const Lineage &itsLineage) {
     // A machine without its history is a new one to the records: its save
     // counts start again.
     m_machine = newMachine();
-    m_versions = {Version{version.version, {}, {}, false}};
+    m_lineage = joined(itsLineage, {}, version.version);
+    m_versions = {Version{version.version, {}, m_lineage, false}};
     m_headCounts = version.counts;
-    m_lineage = {};
 }
 
-void ListHistory::push(const Fingerprint &version, const Lineage &lineage, bool saved) {
+void ListHistory::push(const Fingerprint &version, const Lineage &itsLineage, bool saved) {
     m_versions.back().back = changesBetween(version.counts, m_headCounts);
-    m_versions.push_back({version.version, {}, lineage, saved});
+    m_versions.push_back({version.version, {}, itsLineage, saved});
     m_headCounts = version.counts;
     trim();
 }
 
 void ListHistory::advance(const Fingerprint &version, const Lineage &itsLineage) {
     if (isEmpty()) {
-        start(version);
-        m_lineage = joined(itsLineage, {}, version.version);
-        m_versions.back().lineage = m_lineage;
+        start(version, itsLineage);
         return;
     }
     const VersionId old = head();
@@ -151,7 +149,7 @@ void ListHistory::advance(const Fingerprint &version, const Lineage &itsLineage)
     }
     m_lineage = joined({QList<VersionId>{old} + m_lineage.from, m_lineage.saves}, itsLineage,
                        version.version);
-    push(version, m_lineage, false);
+    push(version, joined(itsLineage, {}, version.version), false);
 }
 
 void ListHistory::advanceSaved(const Fingerprint &version, const ListRecord &record) {

@@ -30,8 +30,8 @@ public:
     struct Version {
         VersionId id;
         CountChanges back; // turns the next version's counts into this one's
-        // What it grew from, as far as known when it became the head: tells
-        // which of two versions kept here grew from the other.
+        // What it grew from, as far as known: tells which of two versions
+        // kept here grew from the other.
         Lineage lineage;
         bool saved = false; // by this machine
     };
@@ -50,8 +50,9 @@ public:
     VersionId head() const { return m_versions.back().id; }
     const TextCounts &headCounts() const { return m_headCounts; }
 
-    // Forgets every version, and starts anew from this one.
-    void start(const Fingerprint &version);
+    // Forgets every version, and starts anew from this one, which grew from
+    // `itsLineage` as far as known.
+    void start(const Fingerprint &version, const Lineage &itsLineage = {});
     // What the window shows now grew from `version` too, which grew from
     // `itsLineage` as far as known: it becomes the head.
     void advance(const Fingerprint &version, const Lineage &itsLineage);
@@ -81,7 +82,7 @@ public:
     static std::optional<Saved> fromBytes(const QByteArray &bytes, const QString &listFile);
 
 private:
-    void push(const Fingerprint &version, const Lineage &lineage, bool saved);
+    void push(const Fingerprint &version, const Lineage &itsLineage, bool saved);
     void trim();
 
     // Which machine this is, to its records: drawn anew with each history.

@@ -192,6 +192,13 @@ private Q_SLOTS:
             << three + "B=a|b|c|y; B save; B>C; C look; C=a|c|y|z; C save; A=a|b|c|x; A save; "
                        "C>A!; A look; A>B; A>C; B look; C look"
             << "A:a|c|y|z|x B:a|c|y|z|x C:a|c|y|z|x";
+        // A and B each merged C's version into what they had: A's merge
+        // starts from both what A had and what C had, or the line A removed
+        // would look added on B's side, which kept it from A.
+        QTest::newRow("each side merged what the other had")
+            << three + "A=a|b|c|s; A save; A>B; B look; C=a|b|c|z; C save; A=a|b|c|t; A save; "
+                       "C>A; A look; C>B; B look; B>A; A look"
+            << "A:a|b|c|z|t";
         // Its own version renamed over and lost, no copy: B's save is not.
         QTest::newRow("a machine's own save lost while it runs")
             << two + "B=a|b|c|y; B save; A=b|c|x; A save; A>B; B look"
