@@ -199,6 +199,11 @@ private Q_SLOTS:
             << three + "A=a|b|c|s; A save; A>B; B look; C=a|b|c|z; C save; A=a|b|c|t; A save; "
                        "C>A; A look; C>B; B look; B>A; A look"
             << "A:a|b|c|z|t";
+        // The merge starts from the newest version both grew from: c, gone
+        // there, came back here after.
+        QTest::newRow("a line removed there, then added back here")
+            << two + "B=a|b; B save; B>A; A look; A=a|b|c|x; A save; B=a|b|w; B save; B>A!; A look"
+            << "A:a|b|w|c|x";
         // Its own version renamed over and lost, no copy: B's save is not.
         QTest::newRow("a machine's own save lost while it runs")
             << two + "B=a|b|c|y; B save; A=b|c|x; A save; A>B; B look"
