@@ -19,7 +19,9 @@
 #include "storage/filebytes.h"
 #include "storage/listfile.h"
 #include "storage/listfilestate.h"
+#include "storage/statefolder.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -188,7 +190,9 @@ QList<Row> timeStorage(int count) {
 }
 
 void timeWindow(QTextStream &out, int count) {
+    // A new machine's window: the storage timings above kept a history.
     QFile::remove(listFilePath());
+    QDir(stateFolder() + QStringLiteral("/history")).removeRecursively();
     writeListFile(listFilePath(), {});
     TForm1 form;
     writeListFile(listFilePath(), makeSnippets(count));

@@ -11,8 +11,10 @@
 #include "snippets/snippetlistbox.h"
 #include "snippets/submenuentry.h"
 #include "storage/listfile.h"
+#include "storage/statefolder.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -210,6 +212,8 @@ int main(int argc, char **argv) {
     QList<QPair<int, double>> startups;
     for (const int count : counts) {
         QFile::remove(listFilePath());
+        // Each start as a new machine's.
+        QDir(stateFolder() + QStringLiteral("/history")).removeRecursively();
         writeListFile(listFilePath(), makeSnippets(count));
         QProcess one;
         one.setProcessChannelMode(QProcess::ForwardedChannels);

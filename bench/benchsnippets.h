@@ -29,7 +29,11 @@ inline QList<int> countsToTime(int argc, char **argv, const QList<int> &defaults
     return counts.isEmpty() ? defaults : counts;
 }
 
-// The list file as a save leaves it, to load.
-inline void writeListFile(const QString &path, const SnippetList &snippets) {
-    saveListFile(path, snippets, 0, ListRecord{versionOf(snippets), {}}, [] { return true; });
+// The list file as a save on another machine leaves it, to load: grown
+// from `grewFrom`, the list this machine last had.
+inline void writeListFile(const QString &path, const SnippetList &snippets,
+                          const SnippetList &grewFrom = {}) {
+    const ListRecord record{versionOf(snippets), {{versionOf(grewFrom)}, {}}};
+    saveListFile(
+        path, snippets, 0, [&record] { return &record; }, [] { return true; });
 }

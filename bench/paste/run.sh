@@ -22,6 +22,7 @@ write_list() { # count
             printf '%d=Snippet number %05d, about forty chars\n' "$i" "$i"
         done
     } >"$XDG_CONFIG_HOME/Quillnest.ini"
+    e2e_forget_history # each list as a new machine's
 }
 snippet='Snippet number 00000, about forty chars' # the first line
 

@@ -45,6 +45,7 @@ write_list() { # count
             printf '%d=Snippet number %05d, about forty chars\n' "$i" "$i"
         done
     } >"$config/Quillnest.ini"
+    e2e_forget_history # each list as a new machine's
 }
 
 median() { sort -n | awk '{a[NR]=$1} END{print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }

@@ -286,6 +286,18 @@ bool readFileChunks(const QString &fileName, const std::function<bool(QByteArray
     }
 }
 
+namespace {
+// `temporary` renamed over `to`, where it is the version of `stamp`.
+bool placedIfVersion(const QByteArray &temporary, const FileStamp &stamp, const QString &to) {
+    struct stat info {};
+    const bool placed = ::lstat(temporary.constData(), &info) == 0 && stampOf(info) == stamp &&
+                        ::rename(temporary.constData(), QFile::encodeName(to).constData()) == 0;
+    // A rename onto another name of the same file does nothing, and leaves
+    // the temporary name.
+    ::unlink(temporary.constData());
+    return placed;
+}
+
 bool copyFileVersion(const QString &from, const FileStamp &stamp, const QString &to) {
     const Descriptor in(
         ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -315,4 +327,18 @@ bool copyFileVersion(const QString &from, const FileStamp &stamp, const QString 
         return false;
     out.setAutoRemove(false); // it is the copy now
     return true;
+}
+} // namespace
+
+bool keepFileVersion(const QString &from, const FileStamp &stamp, const QString &to) {
+    // Linked under a name of its own first: a link replaces nothing. The
+    // file linked is whatever stands at `from` by then, so it must still
+    // be the version meant.
+    const QByteArray linked = QFile::encodeName(to + QStringLiteral(".link"));
+    ::unlink(linked.constData());
+    if (::linkat(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, linked.constData(),
+                 AT_SYMLINK_FOLLOW) == 0)
+        return placedIfVersion(linked, stamp, to);
+    // Another file system, or one without links.
+    return copyFileVersion(from, stamp, to);
 }

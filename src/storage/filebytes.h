@@ -53,8 +53,11 @@ void replaceFileBytes(const QString &fileName, const QByteArray &bytes);
 // does first.
 void removeWriteLeftovers(const QString &fileName);
 
-// Copies the file at `from` to `to`, which is replaced whole, if the file is
-// the version of `stamp` and still is once the copy is complete. The copy is
-// not synced to disk: it is kept for later use, which checks what it holds.
-// False where nothing was copied.
-bool copyFileVersion(const QString &from, const FileStamp &stamp, const QString &to);
+// Keeps at `to`, which is replaced whole, the file at `from` (links
+// followed) if it is the version of `stamp`: a second name for the same
+// file where both are on one file system, which costs nothing however long
+// the file, else a copy, complete and still of that version. Nothing is
+// synced to disk: what is kept is for later use, which checks what it
+// holds (a program that writes the file in place writes the kept one too).
+// False where nothing was kept.
+bool keepFileVersion(const QString &from, const FileStamp &stamp, const QString &to);

@@ -9,8 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -88,10 +89,29 @@ void HistoryStore::keep(const ListHistory &history, const std::optional<FileStam
         return;
     }
     const QString copy = base + kListSuffix;
-    if (!headFile || !copyFileVersion(m_listFile, *headFile, copy))
+    if (!headFile || !keepFileVersion(m_listFile, *headFile, copy))
         QFile::remove(copy);
-    QSaveFile file(base + kVersionsSuffix);
+    // Renamed into place but not synced to disk, which would cost each save
+    // dearly: a history cut short by a power cut reads as damaged, and the
+    // list is then merged by union, which loses nothing.
+    const QString versions = base + kVersionsSuffix;
+    QTemporaryFile file(versions + QStringLiteral(".XXXXXX"));
     const QByteArray bytes = history.toBytes(realPath(m_listFile));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open()) {
         failed(file.errorString());
+        return;
+    }
+    // QFile gives no reason for a short write (a full disk, a file-size
+    // limit); the system does.
+    errno = 0;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        failed(errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString());
+        return;
+    }
+    if (::rename(QFile::encodeName(file.fileName()).constData(),
+                 QFile::encodeName(versions).constData()) != 0) {
+        failed(QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    file.setAutoRemove(false); // it is the history now
 }

@@ -145,7 +145,7 @@ LoadedList loadListFile(const QString &fileName) {
 }
 
 std::optional<FileStamp> saveListFile(const QString &fileName, const SnippetList &snippets,
-                                      qsizetype taken, const ListRecord &record,
+                                      qsizetype taken, const RecordSource &record,
                                       const std::function<bool()> &mayReplace) {
     // The old file in chunks, keeping only what stays of it; no file at all
     // is an empty one. Any file of another shape is read anew for the INI layer.
@@ -154,11 +154,11 @@ std::optional<FileStamp> saveListFile(const QString &fileName, const SnippetList
     if (const std::optional<DirectSave> plan = planner.finish()) {
         return writeFileBytes(
             fileName,
-            [&](const ByteSink &write) { writeSaveDirect(*plan, snippets, &record, write); },
+            [&](const ByteSink &write) { writeSaveDirect(*plan, snippets, record, write); },
             mayReplace);
     }
     IniFile ini(fileName, readFileBytes(fileName));
-    writeSnippets(ini, snippets, taken, &record);
+    writeSnippets(ini, snippets, taken, record());
     const QByteArray bytes = ini.content();
     return writeFileBytes(
         fileName, [&bytes](const ByteSink &write) { write(bytes); }, mayReplace);

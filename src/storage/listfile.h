@@ -47,7 +47,7 @@ LoadedList loadListFile(const QString &fileName);
 // ...", one that cannot be written "Unable to write to <file>". Gives the
 // stamp of the file written, none where `mayReplace` said no.
 std::optional<FileStamp> saveListFile(const QString &fileName, const SnippetList &snippets,
-                                      qsizetype taken, const ListRecord &record,
+                                      qsizetype taken, const RecordSource &record,
                                       const std::function<bool()> &mayReplace);
 
 // The snippets of a file's bytes: readSnippets(), straight from the bytes

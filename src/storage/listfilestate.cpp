@@ -9,6 +9,7 @@
 #include <QFile>
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <utility>
 
 ListFileState::ListFileState(QString fileName)
@@ -149,12 +150,21 @@ std::optional<SnippetList> ListFileState::save(const SnippetList &shown) {
             }
         }
         const SnippetList &list = merged ? *merged : shown;
+        // Worked out on another core while the old file is read and the new
+        // one written: the record that needs it follows the list.
+        std::future<Fingerprint> printing;
         if (!print)
-            print = fingerprintOf(list);
+            printing = std::async(std::launch::async, [&list] { return fingerprintOf(list); });
         const ListHistory &base = history ? *history : m_history;
-        const ListRecord record = base.recordFor(print->version);
+        std::optional<ListRecord> record;
+        const auto recorded = [&] {
+            if (printing.valid())
+                print = printing.get();
+            record = base.recordFor(print->version);
+            return &*record;
+        };
         const std::optional<FileStamp> written =
-            saveListFile(m_fileName, list, positions, record, [this, &now] {
+            saveListFile(m_fileName, list, positions, recorded, [this, &now] {
                 beforeLastLook();
                 return fileStamp(m_fileName) == now;
             });
@@ -164,7 +174,7 @@ std::optional<SnippetList> ListFileState::save(const SnippetList &shown) {
         }
         if (history)
             m_history = *std::move(history);
-        m_history.advanceSaved(*print, record);
+        m_history.advanceSaved(*std::move(print), *record);
         m_positions = list.size();
         noteSeen(written);
         keepHistory(written);

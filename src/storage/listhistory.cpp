@@ -110,6 +110,17 @@ std::optional<Lineage> readLineage(QDataStream &in) {
     return lineage;
 }
 
+// What a version kept here needs of what it grew from: whether another
+// version kept here is among it. The newest few ancestors tell that for the
+// versions a merge meets, which are near each other, and every machine's
+// newest save for the rest; all of them would make the history a kilobyte a
+// version.
+constexpr qsizetype kKeptAncestors = 16;
+Lineage keptOf(Lineage lineage) {
+    lineage.from = lineage.from.first(std::min(lineage.from.size(), kKeptAncestors));
+    return lineage;
+}
+
 quint64 checksumOf(QByteArrayView bytes) {
     return sipHash(kChecksumKey0, kChecksumKey1, bytes);
 }
@@ -121,25 +132,25 @@ ListHistory::ListHistory(Saved saved, TextCounts headCounts)
     , m_headCounts(std::move(headCounts))
     , m_lineage(std::move(saved.lineage)) {}
 
-void ListHistory::start(const Fingerprint &version, const Lineage &itsLineage) {
+void ListHistory::start(Fingerprint version, const Lineage &itsLineage) {
     // A machine without its history is a new one to the records: its save
     // counts start again.
     m_machine = newMachine();
     m_lineage = joined(itsLineage, {}, version.version);
-    m_versions = {Version{version.version, {}, m_lineage, false}};
-    m_headCounts = version.counts;
+    m_versions = {Version{version.version, {}, keptOf(m_lineage), false}};
+    m_headCounts = std::move(version.counts);
 }
 
-void ListHistory::push(const Fingerprint &version, const Lineage &itsLineage, bool saved) {
+void ListHistory::push(Fingerprint version, const Lineage &itsLineage, bool saved) {
     m_versions.back().back = changesBetween(version.counts, m_headCounts);
-    m_versions.push_back({version.version, {}, itsLineage, saved});
-    m_headCounts = version.counts;
+    m_versions.push_back({version.version, {}, keptOf(itsLineage), saved});
+    m_headCounts = std::move(version.counts);
     trim();
 }
 
-void ListHistory::advance(const Fingerprint &version, const Lineage &itsLineage) {
+void ListHistory::advance(Fingerprint version, const Lineage &itsLineage) {
     if (isEmpty()) {
-        start(version, itsLineage);
+        start(std::move(version), itsLineage);
         return;
     }
     const VersionId old = head();
@@ -149,19 +160,20 @@ void ListHistory::advance(const Fingerprint &version, const Lineage &itsLineage)
     }
     m_lineage = joined({QList<VersionId>{old} + m_lineage.from, m_lineage.saves}, itsLineage,
                        version.version);
-    push(version, joined(itsLineage, {}, version.version), false);
+    const Lineage own = joined(itsLineage, {}, version.version);
+    push(std::move(version), own, false);
 }
 
-void ListHistory::advanceSaved(const Fingerprint &version, const ListRecord &record) {
+void ListHistory::advanceSaved(Fingerprint version, const ListRecord &record) {
     if (isEmpty())
         start(version);
     m_lineage = record.lineage;
     if (version.version == head()) {
-        m_versions.back().lineage = m_lineage;
+        m_versions.back().lineage = keptOf(m_lineage);
         m_versions.back().saved = true;
         return;
     }
-    push(version, m_lineage, true);
+    push(std::move(version), m_lineage, true);
 }
 
 void ListHistory::noteAncestor(VersionId version, const Lineage &itsLineage) {

@@ -30,8 +30,8 @@ public:
     struct Version {
         VersionId id;
         CountChanges back; // turns the next version's counts into this one's
-        // What it grew from, as far as known: tells which of two versions
-        // kept here grew from the other.
+        // What it grew from, as far as known (its newest ancestors only):
+        // tells which of two versions kept here grew from the other.
         Lineage lineage;
         bool saved = false; // by this machine
     };
@@ -52,12 +52,12 @@ public:
 
     // Forgets every version, and starts anew from this one, which grew from
     // `itsLineage` as far as known.
-    void start(const Fingerprint &version, const Lineage &itsLineage = {});
+    void start(Fingerprint version, const Lineage &itsLineage = {});
     // What the window shows now grew from `version` too, which grew from
     // `itsLineage` as far as known: it becomes the head.
-    void advance(const Fingerprint &version, const Lineage &itsLineage);
+    void advance(Fingerprint version, const Lineage &itsLineage);
     // The same for a version this machine saved, as recordFor() recorded it.
-    void advanceSaved(const Fingerprint &version, const ListRecord &record);
+    void advanceSaved(Fingerprint version, const ListRecord &record);
     // What the window shows grew from a version known only by its record
     // too: the next save names it among its ancestors.
     void noteAncestor(VersionId version, const Lineage &itsLineage);
@@ -82,7 +82,7 @@ public:
     static std::optional<Saved> fromBytes(const QByteArray &bytes, const QString &listFile);
 
 private:
-    void push(const Fingerprint &version, const Lineage &itsLineage, bool saved);
+    void push(Fingerprint version, const Lineage &itsLineage, bool saved);
     void trim();
 
     // Which machine this is, to its records: drawn anew with each history.

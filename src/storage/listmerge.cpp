@@ -1,5 +1,6 @@
 #include "storage/listmerge.h"
 
+#include "common/hugepages.h"
 #include "storage/textdigest.h"
 
 #include <algorithm>
@@ -14,9 +15,16 @@ namespace {
 // a map of nodes touches several times as much.
 class TextNumbers {
 public:
-    explicit TextNumbers(qsizetype lines)
-        : m_slots(std::bit_ceil(size_t(std::max<qsizetype>(lines, 8)) * 2)) {
+    explicit TextNumbers(qsizetype lines) {
+        // Faulted in huge pages where the kernel has them: the table is met
+        // at random, and a million snippets' table in 4 KiB pages costs a
+        // fault a slot where faults are dear.
+        const size_t slots = std::bit_ceil(size_t(std::max<qsizetype>(lines, 8)) * 2);
+        m_slots.reserve(slots);
+        adviseHugePages(m_slots.data(), qsizetype(slots * sizeof(Slot)));
+        m_slots.resize(slots);
         m_texts.reserve(size_t(lines));
+        m_digests.reserve(size_t(lines));
     }
 
     // The text's number; `digest` is its textDigest(), a hash good enough for
@@ -38,7 +46,8 @@ public:
         }
     }
     size_t count() const { return m_texts.size(); }
-    quint64 digestOf(quint32 number) const { return m_digests[number]; }
+    // Each text's digest, by its number.
+    const std::vector<quint64> &digests() const { return m_digests; }
 
 private:
     struct Slot {
@@ -120,16 +129,14 @@ SnippetList laidOut(Side first, Side second, std::vector<qsizetype> room) {
 }
 
 // Both lists laid out in `lead`'s order, each text as many times as `roomOf`
-// says from its counts and digest.
+// says from the counts and digests of all texts, by their numbers.
 template <typename RoomOf>
 SnippetList combined(const SnippetList &ours, const SnippetList &theirs, Lead lead, RoomOf roomOf) {
     TextNumbers numbers(std::max(ours.size(), theirs.size()));
     std::vector<Counts> counts;
     const std::vector<quint32> ourLines = numbered(numbers, counts, ours, &Counts::ours);
     const std::vector<quint32> theirLines = numbered(numbers, counts, theirs, &Counts::theirs);
-    std::vector<qsizetype> room(counts.size());
-    for (size_t number = 0; number < counts.size(); ++number)
-        room[number] = roomOf(counts[number], numbers.digestOf(quint32(number)));
+    std::vector<qsizetype> room = roomOf(counts, numbers.digests());
     const Side ourSide{ours, ourLines};
     const Side theirSide{theirs, theirLines};
     return lead == Lead::Theirs ? laidOut(theirSide, ourSide, std::move(room))
@@ -140,16 +147,27 @@ SnippetList combined(const SnippetList &ours, const SnippetList &theirs, Lead le
 SnippetList mergeLists(const BaseCounts &base, const SnippetList &ours, const SnippetList &theirs,
                        Lead lead) {
     // Only the texts either side holds matter: one neither holds stays gone.
-    return combined(ours, theirs, lead, [&base](Counts &counts, quint64 digest) {
-        counts.base = base.countOf(digest);
-        return merged(counts);
-    });
+    return combined(ours, theirs, lead,
+                    [&base](std::vector<Counts> &counts, const std::vector<quint64> &digests) {
+                        const std::vector<qsizetype> inBase = base.countsOf(digests);
+                        std::vector<qsizetype> room(counts.size());
+                        for (size_t number = 0; number < counts.size(); ++number) {
+                            counts[number].base = inBase[number];
+                            room[number] = merged(counts[number]);
+                        }
+                        return room;
+                    });
 }
 
 SnippetList unionLists(const SnippetList &ours, const SnippetList &theirs, Lead lead) {
-    return combined(ours, theirs, lead, [](const Counts &counts, quint64 /*digest*/) {
-        return std::max(counts.ours, counts.theirs);
-    });
+    return combined(
+        ours, theirs, lead,
+        [](const std::vector<Counts> &counts, const std::vector<quint64> & /*digests*/) {
+            std::vector<qsizetype> room(counts.size());
+            std::transform(counts.cbegin(), counts.cend(), room.begin(),
+                           [](const Counts &c) { return std::max(c.ours, c.theirs); });
+            return room;
+        });
 }
 
 qsizetype sameSnippetRow(const SnippetList &before, qsizetype row, const SnippetList &after) {

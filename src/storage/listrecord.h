@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <functional>
 
 class IniFile;
 
@@ -54,6 +55,10 @@ struct ListRecord {
 
     friend bool operator==(const ListRecord &, const ListRecord &) = default;
 };
+
+// The record a save writes, asked for once the list before it is written,
+// so that the save may work it out meanwhile; null for none.
+using RecordSource = std::function<const ListRecord *()>;
 
 // The record section of a file as it was read.
 struct FileRecord {

@@ -222,8 +222,8 @@ std::optional<DirectSave> DirectSavePlanner::finish() {
     return std::move(m_plan);
 }
 
-void writeSaveDirect(const DirectSave &plan, const SnippetList &snippets, const ListRecord *record,
-                     const ByteSink &write) {
+void writeSaveDirect(const DirectSave &plan, const SnippetList &snippets,
+                     const RecordSource &record, const ByteSink &write) {
     Pieces pieces(write);
     // A last line without a line end gets one when more follows it.
     const auto endline = [&] {
@@ -245,8 +245,8 @@ void writeSaveDirect(const DirectSave &plan, const SnippetList &snippets, const 
     endline();
     addList(pieces, snippets, plan.lineEnd, !plan.unreadKeys.isEmpty());
     keep(plan.unreadKeys);
-    if (record)
-        keep(recordLines(*record, plan.lineEnd));
+    if (const ListRecord *recorded = record())
+        keep(recordLines(*recorded, plan.lineEnd));
     keep(plan.after);
     pieces.flush();
 }
@@ -259,6 +259,8 @@ std::optional<QByteArray> savedBytesDirect(QByteArrayView file, const SnippetLis
     if (!plan)
         return std::nullopt;
     QByteArray bytes;
-    writeSaveDirect(*plan, snippets, record, [&bytes](QByteArrayView piece) { bytes += piece; });
+    writeSaveDirect(
+        *plan, snippets, [record] { return record; },
+        [&bytes](QByteArrayView piece) { bytes += piece; });
     return bytes;
 }

@@ -56,10 +56,10 @@ private:
     std::vector<bool> m_read; // the taken positions whose first key has come
 };
 
-// Gives the new file's bytes to `write` in pieces of about a megabyte; with
-// no record where `record` is null.
-void writeSaveDirect(const DirectSave &plan, const SnippetList &snippets, const ListRecord *record,
-                     const ByteSink &write);
+// Gives the new file's bytes to `write` in pieces of about a megabyte, the
+// record `record` gives after the list.
+void writeSaveDirect(const DirectSave &plan, const SnippetList &snippets,
+                     const RecordSource &record, const ByteSink &write);
 
 // The new file's bytes in one piece, or nothing where the planner gives no plan.
 std::optional<QByteArray> savedBytesDirect(QByteArrayView file, const SnippetList &snippets,

@@ -9,17 +9,18 @@ constexpr int kRadixBits = 11;
 constexpr quint64 kRadixMask = (quint64(1) << kRadixBits) - 1;
 constexpr int kDigestBits = 64;
 
-void radixSort(std::vector<quint64> &digests) {
-    std::vector<quint64> other(digests.size());
+// `items` in the order of their 64-bit `key`.
+template <typename Item, typename Key> void radixSort(std::vector<Item> &items, Key key) {
+    std::vector<Item> other(items.size());
     for (int shift = 0; shift < kDigestBits; shift += kRadixBits) {
         std::vector<size_t> starts(kRadixMask + 2);
-        for (const quint64 digest : digests)
-            ++starts[((digest >> shift) & kRadixMask) + 1];
+        for (const Item &item : items)
+            ++starts[((key(item) >> shift) & kRadixMask) + 1];
         for (size_t bucket = 1; bucket < starts.size(); ++bucket)
             starts[bucket] += starts[bucket - 1];
-        for (const quint64 digest : digests)
-            other[starts[(digest >> shift) & kRadixMask]++] = digest;
-        digests.swap(other);
+        for (const Item &item : items)
+            other[starts[(key(item) >> shift) & kRadixMask]++] = item;
+        items.swap(other);
     }
 }
 
@@ -31,7 +32,7 @@ qsizetype countIn(const std::vector<quint64> &sorted, quint64 digest) {
 
 TextCounts::TextCounts(std::vector<quint64> digests)
     : m_digests(std::move(digests)) {
-    radixSort(m_digests);
+    radixSort(m_digests, [](quint64 digest) { return digest; });
 }
 
 qsizetype TextCounts::countOf(quint64 digest) const {
@@ -90,7 +91,7 @@ CountChanges combined(const CountChanges &first, const CountChanges &second) {
     return sum;
 }
 
-qsizetype BaseCounts::countOf(quint64 digest) const {
+qint32 BaseCounts::mostChange(quint64 digest) const {
     qint32 most = 0;
     for (size_t at = 0; at < m_versions.size(); ++at) {
         const CountChanges &changes = m_versions[at];
@@ -101,5 +102,33 @@ qsizetype BaseCounts::countOf(quint64 digest) const {
             change != changes.cend() && change->digest == digest ? change->change : 0;
         most = at == 0 ? changed : std::max(most, changed);
     }
-    return m_counts->countOf(digest) + most;
+    return most;
+}
+
+qsizetype BaseCounts::countOf(quint64 digest) const {
+    return m_counts->countOf(digest) + mostChange(digest);
+}
+
+std::vector<qsizetype> BaseCounts::countsOf(const std::vector<quint64> &digests) const {
+    // In the order of the digests, side by side with the sorted counts: a
+    // look-up each would miss the cache at every step of its search.
+    struct Asked {
+        quint64 digest;
+        size_t at;
+    };
+    std::vector<Asked> asked(digests.size());
+    for (size_t at = 0; at < digests.size(); ++at)
+        asked[at] = {digests[at], at};
+    radixSort(asked, [](const Asked &one) { return one.digest; });
+    std::vector<qsizetype> counts(digests.size());
+    const std::vector<quint64> &held = m_counts->digests();
+    auto next = held.cbegin();
+    for (const Asked &one : asked) {
+        next = std::lower_bound(next, held.cend(), one.digest);
+        qsizetype count = 0;
+        for (auto same = next; same != held.cend() && *same == one.digest; ++same)
+            ++count;
+        counts[one.at] = count + mostChange(one.digest);
+    }
+    return counts;
 }

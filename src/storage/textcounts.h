@@ -59,8 +59,12 @@ public:
         : m_counts(&counts)
         , m_versions(std::move(versions)) {}
     qsizetype countOf(quint64 digest) const;
+    // The counts of many texts at once, in the order asked.
+    std::vector<qsizetype> countsOf(const std::vector<quint64> &digests) const;
 
 private:
+    qint32 mostChange(quint64 digest) const;
+
     const TextCounts *m_counts;
     std::vector<CountChanges> m_versions; // each as changes to m_counts
 };

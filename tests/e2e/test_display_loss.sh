@@ -14,11 +14,9 @@ e2e_begin "display_loss_$PLATFORM"
 export XDG_STATE_HOME=$E2E_TMP/state
 listfile=$XDG_CONFIG_HOME/Quillnest.ini
 empty_list='[numlines]\nvalue=-1\n'
-# Each part starts with an empty list as a new machine would: a list file
-# put in place by hand where this machine has saved another is merged with
-# that one.
+# Each part starts with an empty list, as on a new machine.
 start_empty() {
-    rm -rf "$XDG_STATE_HOME/quillnest/history"
+    e2e_forget_history
     printf "$empty_list" >"$listfile"
 }
 

@@ -109,8 +109,9 @@ void checkDirect(QByteArrayView file, const IniFile &ini, const SnippetList &sav
         writeSnippets(written, saved, taken, record);
         check(*bytes == written.content());
         QByteArray fromPlan;
-        writeSaveDirect(*plan, saved, record,
-                        [&fromPlan](QByteArrayView piece) { fromPlan += piece; });
+        writeSaveDirect(
+            *plan, saved, [record] { return record; },
+            [&fromPlan](QByteArrayView piece) { fromPlan += piece; });
         check(fromPlan == *bytes);
     }
 }

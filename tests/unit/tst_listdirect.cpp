@@ -71,8 +71,9 @@ class TestListDirect : public QObject {
         QCOMPARE(plan.has_value(), bytes.has_value());
         if (plan) {
             QByteArray written;
-            writeSaveDirect(*plan, snippets, record,
-                            [&written](QByteArrayView piece) { written += piece; });
+            writeSaveDirect(
+                *plan, snippets, [record] { return record; },
+                [&written](QByteArrayView piece) { written += piece; });
             QCOMPARE(written, *bytes);
         }
         if (direct)

@@ -119,12 +119,19 @@ private Q_SLOTS:
         QCOMPARE(out.split(u'\n', Qt::SkipEmptyParts),
                  QStringList({QStringLiteral("error: Unable to write to %1.").arg(listFile),
                               QStringLiteral("lines: 2")}));
-        // One line on stderr, with the reason.
+        // One line on stderr, with the reason. A file-size limit holds for
+        // the history of the list too, which says so once.
         const QStringList said =
             err.split(u'\n').filter(QRegularExpression(QStringLiteral("^quillnest: ")));
-        QCOMPARE(
-            said,
-            QStringList{QStringLiteral("quillnest: Unable to write to %1: %2").arg(listFile, why)});
+        QStringList expected{
+            QStringLiteral("quillnest: Unable to write to %1: %2").arg(listFile, why)};
+        if (fileSizeLimit > 0) {
+            expected.prepend(
+                QStringLiteral(
+                    "quillnest: unable to keep the history of %1 in %2/quillnest/history: %3")
+                    .arg(listFile, state, why));
+        }
+        QCOMPARE(said, expected);
         if (where != Where::NotAFolder && where != Where::ReadOnly && where != Where::Full) {
             QFile file(listFile);
             QVERIFY(file.open(QIODevice::ReadOnly));

@@ -437,6 +437,13 @@ e2e_list_of() {
     awk '/^[ \t]*\[/ { skip = tolower($0) ~ /^[ \t]*\[ancestry\][ \t\r]*$/ } !skip' "$1"
 }
 
+# Forgets what the program kept of its list's history, as on a machine it
+# never ran on: a list file put in place by hand is otherwise merged with
+# the list the program last had.
+e2e_forget_history() {
+    rm -rf "${XDG_STATE_HOME:-$HOME/.local/state}/quillnest/history"
+}
+
 # The rescue files in a state folder, one a line: the folder holds the list
 # file's history too.
 e2e_rescue_files() {
