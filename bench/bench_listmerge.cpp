@@ -5,8 +5,8 @@
 // file, grown from the base but not from this machine's last save: its
 // fingerprint, the version both grew from found in the history, the merge
 // against that version's counts. And what the history costs: the memory it
-// holds, and its files on disk (the versions, and the copy of the newest
-// version's list, as large as the list file).
+// holds, and its versions on disk (beside them, the newest version's list is
+// a second name for the list file, or a copy of it).
 //
 //   build/bench/bench_listmerge [count...]
 
@@ -115,8 +115,8 @@ int main(int argc, char **argv) {
                    .arg(merge, 0, 'f', 1)
                    .arg(arrival, 0, 'f', 1)
                    .arg(mergedSize);
-        out << QStringLiteral("%1 snippets: the history holds %2 MB in memory; on disk %3 KB of "
-                              "versions and a %4 MB copy of the newest list\n")
+        out << QStringLiteral("%1 snippets: the history holds %2 MB in memory, and on disk %3 KB "
+                              "of versions beside the %4 MB list\n")
                    .arg(count)
                    .arg(double(historyBytesInMemory(history)) / kMegabyte, 0, 'f', 1)
                    .arg(double(versionsFile) / 1024.0, 0, 'f', 1)
