@@ -1,8 +1,10 @@
 #include "storage/listarrival.h"
 
+#include "common/logging.h"
 #include "storage/listmerge.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <utility>
 
 namespace {
@@ -54,6 +56,34 @@ Ancestry ancestryOf(const ListHistory &history, const FileRecord &file, VersionI
     return ancestry;
 }
 
+// The lines one list holds more often than the other, a few of them: what a
+// merge kept or dropped, for the sync log.
+QString moreIn(const SnippetList &list, const SnippetList &than) {
+    constexpr qsizetype kMostNamed = 12;
+    QHash<QByteArrayView, qsizetype> counts;
+    for (qsizetype at = 0; at < than.size(); ++at)
+        ++counts[than.utf8(at)];
+    QStringList named;
+    for (qsizetype at = 0; at < list.size() && named.size() < kMostNamed; ++at) {
+        if (counts[list.utf8(at)]-- <= 0)
+            named.append(list.at(at));
+    }
+    return named.join(QStringLiteral(" | "));
+}
+
+void logMerge(const char *what, const ListHistory &history, VersionId theirs,
+              const QList<qsizetype> &common, const SnippetList &ours, const SnippetList &merged) {
+    if (!synclog().isDebugEnabled())
+        return;
+    QStringList bases;
+    for (const qsizetype at : common)
+        bases.append(history.versionAt(at).toString());
+    qCDebug(synclog, "%s %s (head %s), from %s: kept of theirs [%s], dropped of ours [%s]", what,
+            qPrintable(theirs.toString()), qPrintable(history.head().toString()),
+            bases.isEmpty() ? "nothing known" : qPrintable(bases.join(u',')),
+            qPrintable(moreIn(merged, ours)), qPrintable(moreIn(ours, merged)));
+}
+
 QString unionLine(const QString &because) {
     return tr("merged by union, as %1: no line was lost, and lines removed elsewhere "
               "may come back")
@@ -84,6 +114,8 @@ Arrival arriveInFile(ListHistory &history, const SnippetList &ours, LoadedList t
         // and holds nothing new. What this machine has must go back in.
         arrival.list = ours;
         arrival.mustSave = true;
+        logMerge("an older version in the file:", history, print.version, ancestry.common, ours,
+                 arrival.list);
         return arrival;
     } else {
         arrival.list = ancestry.common.isEmpty() ? unionLists(ours, theirs.snippets, Lead::Theirs)
@@ -96,6 +128,7 @@ Arrival arriveInFile(ListHistory &history, const SnippetList &ours, LoadedList t
             arrival.unionBecause = unionLine(*ancestry.unknownBecause);
     }
     arrival.changed = arrival.list != ours;
+    logMerge("in the file:", history, print.version, ancestry.common, ours, arrival.list);
     history.advance(print, ancestry.recorded);
     return arrival;
 }
@@ -116,6 +149,7 @@ Arrival arriveAsCopy(ListHistory &history, const SnippetList &ours, const Loaded
         arrival.unionBecause = unionLine(*ancestry.unknownBecause);
     arrival.changed = arrival.list != ours;
     arrival.mustSave = arrival.changed;
+    logMerge("a conflict copy:", history, print.version, ancestry.common, ours, arrival.list);
     history.noteAncestor(print.version, ancestry.recorded);
     return arrival;
 }

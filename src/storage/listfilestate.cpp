@@ -62,9 +62,11 @@ std::optional<SnippetList> ListFileState::restoredHeadList(const Fingerprint &fi
         std::optional<SnippetList> list = m_store.headList();
         Fingerprint kept = list ? fingerprintOf(*list) : Fingerprint{};
         if (!list || kept.version != head) {
-            m_said.say(QCoreApplication::translate("ListHistory",
-                                                   "the copy of the list last seen in %1 is "
-                                                   "missing or damaged in %2; %1 is taken as it is")
+            // A program that wrote the list file in place wrote the list
+            // kept too: the file is what grew from it.
+            m_said.say(QCoreApplication::translate(
+                           "ListHistory", "the list last seen in %1, kept in %2, is missing or "
+                                          "was changed in place; %1 is taken as it is")
                            .arg(m_fileName, m_store.folder()));
             return std::nullopt;
         }
@@ -174,6 +176,8 @@ std::optional<SnippetList> ListFileState::save(const SnippetList &shown) {
         }
         if (history)
             m_history = *std::move(history);
+        qCDebug(synclog, "saved %s, grown from %s", qPrintable(record->list.toString()),
+                qPrintable(m_history.head().toString()));
         m_history.advanceSaved(*std::move(print), *record);
         m_positions = list.size();
         noteSeen(written);

@@ -19,10 +19,10 @@ public:
         // Faulted in huge pages where the kernel has them: the table is met
         // at random, and a million snippets' table in 4 KiB pages costs a
         // fault a slot where faults are dear.
-        const size_t slots = std::bit_ceil(size_t(std::max<qsizetype>(lines, 8)) * 2);
-        m_slots.reserve(slots);
-        adviseHugePages(m_slots.data(), qsizetype(slots * sizeof(Slot)));
-        m_slots.resize(slots);
+        const size_t slotCount = std::bit_ceil(size_t(std::max<qsizetype>(lines, 8)) * 2);
+        m_slots.reserve(slotCount);
+        adviseHugePages(m_slots.data(), qsizetype(slotCount * sizeof(Slot)));
+        m_slots.resize(slotCount);
         m_texts.reserve(size_t(lines));
         m_digests.reserve(size_t(lines));
     }

@@ -1,14 +1,15 @@
 // A stand-in for the program's start that the instance lock tests run as
 // separate processes: it takes the lock in the folder and under the key it is
 // given (asking a holder for as many milliseconds as a third argument says,
-// else as long as the program does), says on stdout where it stands, and then either answers requests
-// until it is killed or asks the holder to come forward and ends. A holder
-// that does not answer ("unsent") leaves it where the program would be:
-// holding the lock it took over, or unguarded.
+// else as long as the program does), says on stdout where it stands, and then either answers
+// requests until it is killed or asks the holder to come forward and ends. A holder that does not
+// answer ("unsent") leaves it where the program would be: holding the lock it took over, or
+// unguarded.
 
 #include "instance/instanceguard.h"
 #include "instance/instancelock.h"
 #include "instance/localserver.h"
+#include "probeline.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -18,11 +19,6 @@
 
 namespace {
 constexpr std::chrono::milliseconds kPatience{3000};
-
-void say(const char *line) {
-    std::printf("%s\n", line);
-    std::fflush(stdout);
-}
 } // namespace
 
 int main(int argc, char **argv) {

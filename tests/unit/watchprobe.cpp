@@ -7,6 +7,7 @@
 // once the watch is set up, "polled" once a poll has come and gone, and
 // "look" for each signal, until it is ended.
 
+#include "probeline.h"
 #include "storage/listwatcher.h"
 
 #include <QCoreApplication>
@@ -14,13 +15,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <sys/inotify.h>
-
-namespace {
-void say(const char *line) {
-    std::printf("%s\n", line);
-    std::fflush(stdout);
-}
-} // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);

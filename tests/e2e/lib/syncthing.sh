@@ -158,7 +158,9 @@ start_program() {
         MACHINE_DISPLAY[$m]=$DISPLAY
     fi
     MACHINE_STDERR[$m]=$(machine_root "$m")/program.stderr
-    e2e_start_app 2>>"${MACHINE_STDERR[$m]}"
+    # How each arriving version was merged goes to the log too, for a
+    # failure to show.
+    QT_LOGGING_RULES=quillnest.sync.debug=true e2e_start_app 2>>"${MACHINE_STDERR[$m]}"
     MACHINE_APP[$m]=$E2E_APP_PID
     MACHINE_WIN[$m]=$(e2e_window '^Quillnest - Ver 1\.0$')
 }
