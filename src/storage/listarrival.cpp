@@ -108,8 +108,7 @@ Arrival arriveInFile(ListHistory &history, const SnippetList &ours, LoadedList t
                            ? std::move(theirs.snippets)
                            : mergeLists(history.countsAt(ancestry.common), ours, theirs.snippets,
                                         Lead::Theirs);
-    } else if (ancestry.common.size() == 1 &&
-               history.versionAt(ancestry.common.front()) == print.version) {
+    } else if (history.grewFrom(print.version, ancestry.recorded)) {
         // An older version of what this machine has: the file went back,
         // and holds nothing new. What this machine has must go back in.
         arrival.list = ours;
@@ -136,8 +135,10 @@ Arrival arriveInFile(ListHistory &history, const SnippetList &ours, LoadedList t
 Arrival arriveAsCopy(ListHistory &history, const SnippetList &ours, const LoadedList &copy,
                      const Fingerprint &print, const QString &copyName) {
     Arrival arrival;
-    // A version this machine had: what it shows grew from it.
-    if (history.contains(print.version)) {
+    // A version what the window shows grew from already (a copy taken in
+    // before, and brought back by the sync tool from a machine that had not
+    // yet removed it).
+    if (history.grewFrom(print.version, trustedLineage(copy.record, print.version))) {
         arrival.list = ours;
         return arrival;
     }

@@ -62,7 +62,7 @@ Lineage joined(const Lineage &first, const Lineage &second, VersionId without) {
 // Whether the version `newer` grew from the version `older`, as far as
 // `newer`'s lineage tells: named among its ancestors, or a save of a machine
 // whose same or later save it grew from.
-bool grewFrom(const ListHistory::Version &newer, const ListHistory::Version &older) {
+bool versionGrewFrom(const ListHistory::Version &newer, const ListHistory::Version &older) {
     if (newer.lineage.from.contains(older.id))
         return true;
     const auto saveOf = [](const ListHistory::Version &version) {
@@ -207,10 +207,14 @@ void ListHistory::trim() {
 QList<qsizetype> ListHistory::commonVersions(VersionId version, const Lineage &itsLineage) const {
     const Version arriving{version, {}, itsLineage, false};
     QList<qsizetype> common;
-    for (qsizetype at = 0; at < qsizetype(m_versions.size()); ++at) {
+    // The newest of a version kept twice (a list back as it was) is enough.
+    for (auto at = qsizetype(m_versions.size()) - 1; at >= 0; --at) {
         const Version &kept = m_versions[size_t(at)];
-        if (kept.id == version || grewFrom(arriving, kept))
-            common.append(at);
+        const bool again = std::any_of(common.cbegin(), common.cend(), [&](qsizetype other) {
+            return m_versions[size_t(other)].id == kept.id;
+        });
+        if (!again && (kept.id == version || versionGrewFrom(arriving, kept)))
+            common.prepend(at);
     }
     // One that another grew from is older than the merge needs: what was
     // removed since would look added on the side that kept it.
@@ -218,16 +222,20 @@ QList<qsizetype> ListHistory::commonVersions(VersionId version, const Lineage &i
     for (const qsizetype at : common) {
         if (std::none_of(common.cbegin(), common.cend(), [&](qsizetype other) {
                 return other != at && m_versions[size_t(other)].id != m_versions[size_t(at)].id &&
-                       grewFrom(m_versions[size_t(other)], m_versions[size_t(at)]);
+                       versionGrewFrom(m_versions[size_t(other)], m_versions[size_t(at)]);
             }))
             lowest.append(at);
     }
     return lowest;
 }
 
-bool ListHistory::contains(VersionId version) const {
-    return std::any_of(m_versions.cbegin(), m_versions.cend(),
-                       [version](const Version &kept) { return kept.id == version; });
+bool ListHistory::grewFrom(VersionId version, const Lineage &itsLineage) const {
+    if (isEmpty())
+        return false;
+    const bool kept = std::any_of(m_versions.cbegin(), m_versions.cend(),
+                                  [version](const Version &one) { return one.id == version; });
+    return kept || versionGrewFrom(Version{head(), {}, m_lineage, false},
+                                   Version{version, {}, itsLineage, false});
 }
 
 BaseCounts ListHistory::countsAt(const QList<qsizetype> &indices) const {

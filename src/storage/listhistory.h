@@ -69,7 +69,10 @@ public:
     QList<qsizetype> commonVersions(VersionId version, const Lineage &itsLineage) const;
     qsizetype headIndex() const { return qsizetype(m_versions.size()) - 1; }
     VersionId versionAt(qsizetype index) const { return m_versions[size_t(index)].id; }
-    bool contains(VersionId version) const;
+    // Whether what the window shows grew from `version`, which grew from
+    // `itsLineage`: a version kept here or named by a record taken in, or
+    // a save of a machine whose same or later save it grew from.
+    bool grewFrom(VersionId version, const Lineage &itsLineage) const;
     // What a merge starts from when both sides grew from these versions.
     BaseCounts countsAt(const QList<qsizetype> &indices) const;
 

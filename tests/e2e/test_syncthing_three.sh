@@ -66,9 +66,15 @@ remove() {
     remove_line "$1" "$2"
     note_removed "$1" "$2"
 }
+# A line one machine removes may be pending on another: added there, not yet
+# saved by hand, but saved with a merge and so seen elsewhere. Its save need
+# not bring it any more.
 note_removed() {
+    local m
     REMOVED[$2]=$1
-    unset "PENDING[$1|$2]"
+    for m in "${MACHINES[@]}"; do
+        unset "PENDING[$m|$2]"
+    done
     UNSAVED[$1]=1
 }
 

@@ -204,6 +204,13 @@ private Q_SLOTS:
         QTest::newRow("a line removed there, then added back here")
             << two + "B=a|b; B save; B>A; A look; A=a|b|c|x; A save; B=a|b|w; B save; B>A!; A look"
             << "A:a|b|w|c|x";
+        // A copy taken in once, removed, and brought back by the sync tool
+        // from a machine that had not removed it yet: it brings nothing, and
+        // y, removed here since, stays removed.
+        QTest::newRow("a conflict copy taken in before comes back")
+            << two + "B=a|b|c|y; B save; A=a|b|c|x; A save; B~A; A look; A=a|b|c|x; A save; B~A; "
+                     "A look"
+            << "A:a|b|c|x";
         // Its own version renamed over and lost, no copy: B's save is not.
         QTest::newRow("a machine's own save lost while it runs")
             << two + "B=a|b|c|y; B save; A=b|c|x; A save; A>B; B look"
