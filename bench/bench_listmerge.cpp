@@ -88,11 +88,12 @@ int main(int argc, char **argv) {
         // This machine loaded the base, then saved its own changes; the
         // laptop's version, grown from the base, arrives in the file.
         ListHistory saved;
-        saved.start(base);
+        saved.start(base, base.version);
         const Fingerprint oursPrint = fingerprintOf(ours);
         saved.advanceSaved(oursPrint, saved.recordFor(oursPrint.version));
         LoadedList arriving;
-        arriving.record = {FileRecord::State::Read, {versionOf(theirs), {{base.version}, {}}}};
+        const VersionId theirsList = versionOf(theirs);
+        arriving.record = {FileRecord::State::Read, {theirsList, theirsList, {{base.version}, {}}}};
         ListHistory history;
         const double arrival = medianMs(
             [&] {

@@ -33,7 +33,7 @@ inline QList<int> countsToTime(int argc, char **argv, const QList<int> &defaults
 // from `grewFrom`, the list this machine last had.
 inline void writeListFile(const QString &path, const SnippetList &snippets,
                           const SnippetList &grewFrom = {}) {
-    const ListRecord record{versionOf(snippets), {{versionOf(grewFrom)}, {}}};
+    const ListRecord record{versionOf(snippets), versionOf(snippets), {{versionOf(grewFrom)}, {}}};
     saveListFile(
         path, snippets, 0, [&record] { return &record; }, [] { return true; });
 }

@@ -9,6 +9,8 @@
 
 namespace {
 struct Ancestry {
+    // The arriving version: its record's, or its list's fingerprint.
+    VersionId version;
     // The versions kept here that both grew from (see commonVersions()).
     QList<qsizetype> common;
     // What the arriving version's record says it grew from, where it can be
@@ -21,9 +23,10 @@ QString tr(const char *text) {
     return QCoreApplication::translate("ListArrival", text);
 }
 
-Ancestry ancestryOf(const ListHistory &history, const FileRecord &file, VersionId version,
+Ancestry ancestryOf(const ListHistory &history, const FileRecord &file, VersionId list,
                     const QString &fileName) {
     Ancestry ancestry;
+    ancestry.version = list;
     switch (file.state) {
     case FileRecord::State::Missing:
         ancestry.unknownBecause =
@@ -38,7 +41,8 @@ Ancestry ancestryOf(const ListHistory &history, const FileRecord &file, VersionI
     case FileRecord::State::Read:
         // A program that keeps no record changed the list and left the
         // record as it stood: it tells nothing of this list.
-        if (file.record.list == version) {
+        if (file.record.list == list) {
+            ancestry.version = file.record.version;
             ancestry.recorded = file.record.lineage;
         } else {
             ancestry.unknownBecause =
@@ -48,7 +52,7 @@ Ancestry ancestryOf(const ListHistory &history, const FileRecord &file, VersionI
         }
         break;
     }
-    ancestry.common = history.commonVersions(version, ancestry.recorded);
+    ancestry.common = history.commonVersions(ancestry.version, ancestry.recorded);
     if (ancestry.common.isEmpty() && !ancestry.unknownBecause) {
         ancestry.unknownBecause =
             tr("%1 grew from no version of the list that this machine has kept").arg(fileName);
@@ -91,10 +95,10 @@ QString unionLine(const QString &because) {
 }
 } // namespace
 
-Lineage trustedLineage(const FileRecord &file, VersionId version) {
-    return file.state == FileRecord::State::Read && file.record.list == version
-               ? file.record.lineage
-               : Lineage();
+Provenance provenanceOf(const FileRecord &file, VersionId list) {
+    if (file.state == FileRecord::State::Read && file.record.list == list)
+        return {file.record.version, file.record.lineage};
+    return {list, {}};
 }
 
 Arrival arriveInFile(ListHistory &history, const SnippetList &ours, LoadedList theirs,
@@ -104,16 +108,16 @@ Arrival arriveInFile(ListHistory &history, const SnippetList &ours, LoadedList t
     if (ancestry.common.contains(history.headIndex())) {
         // The file grew from what this machine has: its changes stand, and
         // so do those not yet saved here.
-        arrival.list = versionOf(ours) == history.head()
+        arrival.list = versionOf(ours) == history.headContent()
                            ? std::move(theirs.snippets)
                            : mergeLists(history.countsAt(ancestry.common), ours, theirs.snippets,
                                         Lead::Theirs);
-    } else if (history.grewFrom(print.version, ancestry.recorded)) {
+    } else if (history.grewFrom(ancestry.version, ancestry.recorded)) {
         // An older version of what this machine has: the file went back,
         // and holds nothing new. What this machine has must go back in.
         arrival.list = ours;
         arrival.mustSave = true;
-        logMerge("an older version in the file:", history, print.version, ancestry.common, ours,
+        logMerge("an older version in the file:", history, ancestry.version, ancestry.common, ours,
                  arrival.list);
         return arrival;
     } else {
@@ -127,8 +131,8 @@ Arrival arriveInFile(ListHistory &history, const SnippetList &ours, LoadedList t
             arrival.unionBecause = unionLine(*ancestry.unknownBecause);
     }
     arrival.changed = arrival.list != ours;
-    logMerge("in the file:", history, print.version, ancestry.common, ours, arrival.list);
-    history.advance(print, ancestry.recorded);
+    logMerge("in the file:", history, ancestry.version, ancestry.common, ours, arrival.list);
+    history.advance(print, ancestry.version, ancestry.recorded);
     return arrival;
 }
 
@@ -138,11 +142,11 @@ Arrival arriveAsCopy(ListHistory &history, const SnippetList &ours, const Loaded
     // A version what the window shows grew from already (a copy taken in
     // before, and brought back by the sync tool from a machine that had not
     // yet removed it).
-    if (history.grewFrom(print.version, trustedLineage(copy.record, print.version))) {
+    const Ancestry ancestry = ancestryOf(history, copy.record, print.version, copyName);
+    if (history.grewFrom(ancestry.version, ancestry.recorded)) {
         arrival.list = ours;
         return arrival;
     }
-    const Ancestry ancestry = ancestryOf(history, copy.record, print.version, copyName);
     arrival.list = ancestry.common.isEmpty() ? unionLists(ours, copy.snippets, Lead::Ours)
                                              : mergeLists(history.countsAt(ancestry.common), ours,
                                                           copy.snippets, Lead::Ours);
@@ -150,7 +154,7 @@ Arrival arriveAsCopy(ListHistory &history, const SnippetList &ours, const Loaded
         arrival.unionBecause = unionLine(*ancestry.unknownBecause);
     arrival.changed = arrival.list != ours;
     arrival.mustSave = arrival.changed;
-    logMerge("a conflict copy:", history, print.version, ancestry.common, ours, arrival.list);
-    history.noteAncestor(print.version, ancestry.recorded);
+    logMerge("a conflict copy:", history, ancestry.version, ancestry.common, ours, arrival.list);
+    history.noteAncestor(ancestry.version, ancestry.recorded);
     return arrival;
 }

@@ -26,9 +26,14 @@ struct Arrival {
     std::optional<QString> unionBecause;
 };
 
-// What a file's record says its list, of fingerprint `version`, grew from:
-// nothing where the record is missing, damaged, or describes another list.
-Lineage trustedLineage(const FileRecord &file, VersionId version);
+// What a file's list, of fingerprint `list`, is to this machine: the version
+// its record names, and what that grew from; where the record is missing,
+// damaged, or describes another list, a version known by its list alone.
+struct Provenance {
+    VersionId version;
+    Lineage lineage;
+};
+Provenance provenanceOf(const FileRecord &file, VersionId list);
 
 // A version that another machine put in place of the list file: `theirs`,
 // read from `fileName`, of fingerprint `print`, not the head of `history`.

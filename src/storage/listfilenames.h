@@ -10,5 +10,6 @@ inline constexpr char kTextSection[] = "text";
 // keeps every section but those two.
 inline constexpr char kRecordSection[] = "ancestry";
 inline constexpr char kRecordListKey[] = "list";
+inline constexpr char kRecordVersionKey[] = "version";
 inline constexpr char kRecordFromKey[] = "from";
 inline constexpr char kRecordSavesKey[] = "saves";

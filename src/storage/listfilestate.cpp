@@ -54,7 +54,7 @@ std::optional<SnippetList> ListFileState::restoredHeadList(const Fingerprint &fi
         // Without the versions, the list last seen here is merged whole.
         if (!saved)
             return m_store.headList();
-        const VersionId head = saved->versions.back().id;
+        const VersionId head = saved->versions.back().content;
         if (head == file.version) {
             m_history = ListHistory(*std::move(saved), file.counts);
             return std::nullopt;
@@ -73,10 +73,10 @@ std::optional<SnippetList> ListFileState::restoredHeadList(const Fingerprint &fi
         m_history = ListHistory(*std::move(saved), std::move(kept.counts));
         return list;
     }
-    if (m_history.head() == file.version)
+    if (m_history.headContent() == file.version)
         return std::nullopt;
     std::optional<SnippetList> list = m_store.headList();
-    if (!list || versionOf(*list) != m_history.head())
+    if (!list || versionOf(*list) != m_history.headContent())
         return std::nullopt;
     return list;
 }
@@ -89,8 +89,9 @@ ListFileState::Loaded ListFileState::load() {
     // user may have moved it away to start afresh.
     std::optional<SnippetList> ours = file.found ? restoredHeadList(print) : std::nullopt;
     if (!ours) {
-        if (m_history.isEmpty() || m_history.head() != print.version) {
-            m_history.start(print, trustedLineage(file.record, print.version));
+        if (m_history.isEmpty() || m_history.headContent() != print.version) {
+            const Provenance provenance = provenanceOf(file.record, print.version);
+            m_history.start(print, provenance.version, provenance.lineage);
             keepHistory(stamp);
         }
         return {std::move(file.snippets), false};
@@ -107,7 +108,9 @@ ListFileState::Change ListFileState::takeChange(const SnippetList &shown) {
         return {};
     LoadedList file = readAsLoad(stamp);
     const Fingerprint print = fingerprintOf(file.snippets);
-    if (!m_history.isEmpty() && print.version == m_history.head())
+    // The list this machine has, as another version or its own: nothing to
+    // take in.
+    if (!m_history.isEmpty() && print.version == m_history.headContent())
         return {};
     Arrival arrival = arriveInFile(m_history, shown, std::move(file), print, m_fileName);
     sayWhy(arrival.unionBecause);
@@ -141,7 +144,7 @@ std::optional<SnippetList> ListFileState::save(const SnippetList &shown) {
             positions = file.taken;
             seen = now;
             ListHistory &base = history ? *history : history.emplace(m_history);
-            if (base.isEmpty() || found.version != base.head()) {
+            if (base.isEmpty() || found.version != base.headContent()) {
                 Arrival arrival = arriveInFile(base, merged ? *merged : shown, std::move(file),
                                                found, m_fileName);
                 sayWhy(arrival.unionBecause);
@@ -176,7 +179,7 @@ std::optional<SnippetList> ListFileState::save(const SnippetList &shown) {
         }
         if (history)
             m_history = *std::move(history);
-        qCDebug(synclog, "saved %s, grown from %s", qPrintable(record->list.toString()),
+        qCDebug(synclog, "saved %s, grown from %s", qPrintable(record->version.toString()),
                 qPrintable(m_history.head().toString()));
         m_history.advanceSaved(*std::move(print), *record);
         m_positions = list.size();

@@ -132,48 +132,47 @@ ListHistory::ListHistory(Saved saved, TextCounts headCounts)
     , m_headCounts(std::move(headCounts))
     , m_lineage(std::move(saved.lineage)) {}
 
-void ListHistory::start(Fingerprint version, const Lineage &itsLineage) {
+void ListHistory::start(Fingerprint list, VersionId version, const Lineage &itsLineage) {
     // A machine without its history is a new one to the records: its save
     // counts start again.
     m_machine = newMachine();
-    m_lineage = joined(itsLineage, {}, version.version);
-    m_versions = {Version{version.version, {}, keptOf(m_lineage), false}};
-    m_headCounts = std::move(version.counts);
+    m_lineage = joined(itsLineage, {}, version);
+    m_versions = {Version{version, list.version, {}, keptOf(m_lineage), false}};
+    m_headCounts = std::move(list.counts);
 }
 
-void ListHistory::push(Fingerprint version, const Lineage &itsLineage, bool saved) {
-    m_versions.back().back = changesBetween(version.counts, m_headCounts);
-    m_versions.push_back({version.version, {}, keptOf(itsLineage), saved});
-    m_headCounts = std::move(version.counts);
+void ListHistory::push(Fingerprint list, VersionId version, const Lineage &itsLineage, bool saved) {
+    m_versions.back().back = changesBetween(list.counts, m_headCounts);
+    m_versions.push_back({version, list.version, {}, keptOf(itsLineage), saved});
+    m_headCounts = std::move(list.counts);
     trim();
 }
 
-void ListHistory::advance(Fingerprint version, const Lineage &itsLineage) {
+void ListHistory::advance(Fingerprint list, VersionId version, const Lineage &itsLineage) {
     if (isEmpty()) {
-        start(std::move(version), itsLineage);
+        start(std::move(list), version, itsLineage);
         return;
     }
     const VersionId old = head();
-    if (version.version == old) {
+    if (version == old) {
         m_lineage = joined(m_lineage, itsLineage, old);
         return;
     }
-    m_lineage = joined({QList<VersionId>{old} + m_lineage.from, m_lineage.saves}, itsLineage,
-                       version.version);
-    const Lineage own = joined(itsLineage, {}, version.version);
-    push(std::move(version), own, false);
+    m_lineage =
+        joined({QList<VersionId>{old} + m_lineage.from, m_lineage.saves}, itsLineage, version);
+    push(std::move(list), version, joined(itsLineage, {}, version), false);
 }
 
-void ListHistory::advanceSaved(Fingerprint version, const ListRecord &record) {
+void ListHistory::advanceSaved(Fingerprint list, const ListRecord &record) {
     if (isEmpty())
-        start(version);
+        start(list, record.version);
     m_lineage = record.lineage;
-    if (version.version == head()) {
+    if (record.version == head()) {
         m_versions.back().lineage = keptOf(m_lineage);
         m_versions.back().saved = true;
         return;
     }
-    push(std::move(version), m_lineage, true);
+    push(std::move(list), record.version, m_lineage, true);
 }
 
 void ListHistory::noteAncestor(VersionId version, const Lineage &itsLineage) {
@@ -205,23 +204,19 @@ void ListHistory::trim() {
 }
 
 QList<qsizetype> ListHistory::commonVersions(VersionId version, const Lineage &itsLineage) const {
-    const Version arriving{version, {}, itsLineage, false};
+    const Version arriving{version, {}, {}, itsLineage, false};
     QList<qsizetype> common;
-    // The newest of a version kept twice (a list back as it was) is enough.
-    for (auto at = qsizetype(m_versions.size()) - 1; at >= 0; --at) {
+    for (qsizetype at = 0; at < qsizetype(m_versions.size()); ++at) {
         const Version &kept = m_versions[size_t(at)];
-        const bool again = std::any_of(common.cbegin(), common.cend(), [&](qsizetype other) {
-            return m_versions[size_t(other)].id == kept.id;
-        });
-        if (!again && (kept.id == version || versionGrewFrom(arriving, kept)))
-            common.prepend(at);
+        if (kept.id == version || versionGrewFrom(arriving, kept))
+            common.append(at);
     }
     // One that another grew from is older than the merge needs: what was
     // removed since would look added on the side that kept it.
     QList<qsizetype> lowest;
     for (const qsizetype at : common) {
         if (std::none_of(common.cbegin(), common.cend(), [&](qsizetype other) {
-                return other != at && m_versions[size_t(other)].id != m_versions[size_t(at)].id &&
+                return other != at &&
                        versionGrewFrom(m_versions[size_t(other)], m_versions[size_t(at)]);
             }))
             lowest.append(at);
@@ -234,8 +229,8 @@ bool ListHistory::grewFrom(VersionId version, const Lineage &itsLineage) const {
         return false;
     const bool kept = std::any_of(m_versions.cbegin(), m_versions.cend(),
                                   [version](const Version &one) { return one.id == version; });
-    return kept || versionGrewFrom(Version{head(), {}, m_lineage, false},
-                                   Version{version, {}, itsLineage, false});
+    return kept || versionGrewFrom(Version{head(), {}, {}, m_lineage, false},
+                                   Version{version, {}, {}, itsLineage, false});
 }
 
 BaseCounts ListHistory::countsAt(const QList<qsizetype> &indices) const {
@@ -249,16 +244,22 @@ BaseCounts ListHistory::countsAt(const QList<qsizetype> &indices) const {
     return {m_headCounts, std::move(versions)};
 }
 
-ListRecord ListHistory::recordFor(VersionId saved) const {
+ListRecord ListHistory::recordFor(VersionId list) const {
     const auto own =
         std::find_if(m_lineage.saves.cbegin(), m_lineage.saves.cend(),
                      [this](const SaveMark &mark) { return mark.machine == m_machine; });
     const quint32 count = own == m_lineage.saves.cend() ? 1 : own->count + 1;
+    // A version of its own, whatever the list: the same list saved again,
+    // or by another machine, is another step in the history, and a merge
+    // must not take one for the other.
+    const QByteArray made = QByteArray::number(list.value) + ':' + QByteArray::number(m_machine) +
+                            ':' + QByteArray::number(count);
+    const VersionId version{textDigest(made)};
     const QList<VersionId> from =
         isEmpty() ? m_lineage.from : QList<VersionId>{head()} + m_lineage.from;
     const QList<SaveMark> ownSave =
-        m_machine == 0 ? QList<SaveMark>() : QList<SaveMark>{SaveMark{m_machine, count, saved}};
-    return {saved, {interleaved(from, {}, saved), newestSaves(ownSave, m_lineage.saves)}};
+        m_machine == 0 ? QList<SaveMark>() : QList<SaveMark>{SaveMark{m_machine, count, version}};
+    return {list, version, {interleaved(from, {}, version), newestSaves(ownSave, m_lineage.saves)}};
 }
 
 QByteArray ListHistory::toBytes(const QString &listFile) const {
@@ -266,7 +267,8 @@ QByteArray ListHistory::toBytes(const QString &listFile) const {
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << kMagic << kFormat << listFile << m_machine << quint32(m_versions.size());
     for (const Version &version : m_versions) {
-        out << version.id.value << version.saved << quint32(version.back.size());
+        out << version.id.value << version.content.value << version.saved
+            << quint32(version.back.size());
         for (const CountChange &change : version.back)
             out << change.digest << change.change;
         writeLineage(out, version.lineage);
@@ -295,7 +297,7 @@ std::optional<ListHistory::Saved> ListHistory::fromBytes(const QByteArray &bytes
     for (quint32 v = 0; v < count && in.status() == QDataStream::Ok; ++v) {
         Version version;
         quint32 size = 0;
-        in >> version.id.value >> version.saved >> size;
+        in >> version.id.value >> version.content.value >> version.saved >> size;
         changes += size;
         if (changes > kMostChanges)
             return std::nullopt;

@@ -28,7 +28,8 @@ public:
     static constexpr qsizetype kMostChanges = 1'000'000;
 
     struct Version {
-        VersionId id;
+        VersionId id;      // the version, as records name it
+        VersionId content; // the fingerprint of its list
         CountChanges back; // turns the next version's counts into this one's
         // What it grew from, as far as known (its newest ancestors only):
         // tells which of two versions kept here grew from the other.
@@ -48,16 +49,16 @@ public:
 
     bool isEmpty() const { return m_versions.empty(); }
     VersionId head() const { return m_versions.back().id; }
+    VersionId headContent() const { return m_versions.back().content; }
     const TextCounts &headCounts() const { return m_headCounts; }
 
-    // Forgets every version, and starts anew from this one, which grew from
-    // `itsLineage` as far as known.
-    void start(Fingerprint version, const Lineage &itsLineage = {});
-    // What the window shows now grew from `version` too, which grew from
-    // `itsLineage` as far as known: it becomes the head.
-    void advance(Fingerprint version, const Lineage &itsLineage);
+    // Forgets every version, and starts anew from `version`, of the list of
+    // fingerprint `list`, which grew from `itsLineage` as far as known.
+    void start(Fingerprint list, VersionId version, const Lineage &itsLineage = {});
+    // What the window shows now grew from `version` too: it becomes the head.
+    void advance(Fingerprint list, VersionId version, const Lineage &itsLineage);
     // The same for a version this machine saved, as recordFor() recorded it.
-    void advanceSaved(Fingerprint version, const ListRecord &record);
+    void advanceSaved(Fingerprint list, const ListRecord &record);
     // What the window shows grew from a version known only by its record
     // too: the next save names it among its ancestors.
     void noteAncestor(VersionId version, const Lineage &itsLineage);
@@ -76,16 +77,16 @@ public:
     // What a merge starts from when both sides grew from these versions.
     BaseCounts countsAt(const QList<qsizetype> &indices) const;
 
-    // The record of a save of version `saved`, made from what the window
-    // shows: this machine's next save.
-    ListRecord recordFor(VersionId saved) const;
+    // The record of a save of the list of fingerprint `list`, made from what
+    // the window shows: this machine's next save, a version of its own.
+    ListRecord recordFor(VersionId list) const;
 
     QByteArray toBytes(const QString &listFile) const;
     // None where the bytes are damaged or belong to another list file.
     static std::optional<Saved> fromBytes(const QByteArray &bytes, const QString &listFile);
 
 private:
-    void push(Fingerprint version, const Lineage &itsLineage, bool saved);
+    void push(Fingerprint list, VersionId version, const Lineage &itsLineage, bool saved);
     void trim();
 
     // Which machine this is, to its records: drawn anew with each history.

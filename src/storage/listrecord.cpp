@@ -9,6 +9,7 @@
 namespace {
 const QString kSection = QString::fromLatin1(kRecordSection);
 const QString kListKey = QString::fromLatin1(kRecordListKey);
+const QString kVersionKey = QString::fromLatin1(kRecordVersionKey);
 const QString kFromKey = QString::fromLatin1(kRecordFromKey);
 const QString kSavesKey = QString::fromLatin1(kRecordSavesKey);
 constexpr QChar kSeparator(u',');
@@ -76,14 +77,16 @@ FileRecord readRecord(const IniFile &ini) {
     const FileRecord damaged{FileRecord::State::Damaged, {}};
     const std::optional<VersionId> list =
         VersionId::fromString(ini.ReadString(kSection, kListKey, {}));
+    const std::optional<VersionId> version =
+        VersionId::fromString(ini.ReadString(kSection, kVersionKey, {}));
     const std::optional<QList<VersionId>> from = itemsOf<VersionId>(
         ini.ReadString(kSection, kFromKey, {}), kMostAncestors, VersionId::kDigits,
         [](QStringView text) { return VersionId::fromString(text); });
     const std::optional<QList<SaveMark>> saves = itemsOf<SaveMark>(
         ini.ReadString(kSection, kSavesKey, {}), kMostMachines, kLongestMark, markOf);
-    if (!list || !from || !saves)
+    if (!list || !version || !from || !saves)
         return damaged;
-    return {FileRecord::State::Read, {*list, {*from, *saves}}};
+    return {FileRecord::State::Read, {*list, *version, {*from, *saves}}};
 }
 
 FileRecord readRecordLines(QByteArrayView lines) {
@@ -97,6 +100,7 @@ void writeRecord(IniFile &ini, const ListRecord *record) {
     if (!record)
         return;
     ini.WriteString(kSection, kListKey, record->list.toString());
+    ini.WriteString(kSection, kVersionKey, record->version.toString());
     ini.WriteString(kSection, kFromKey, joined(record->lineage.from));
     ini.WriteString(kSection, kSavesKey, joined(record->lineage.saves));
 }
@@ -105,6 +109,7 @@ QByteArray recordLines(const ListRecord &record, QByteArrayView lineEnd) {
     QByteArray lines = '[' + QByteArray(kRecordSection) + ']';
     lines += lineEnd;
     for (const auto &[key, value] : {std::pair{kRecordListKey, record.list.toString()},
+                                     std::pair{kRecordVersionKey, record.version.toString()},
                                      std::pair{kRecordFromKey, joined(record.lineage.from)},
                                      std::pair{kRecordSavesKey, joined(record.lineage.saves)}}) {
         lines += key;

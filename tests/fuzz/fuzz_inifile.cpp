@@ -174,6 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     snippets.append(awkward);
     // A save writes the record of what it saved, a rescue none.
     const ListRecord record{versionOf(snippets),
+                            VersionId{~size},
                             {{VersionId{size}}, {SaveMark{size, quint32(size), VersionId{size}}}}};
     const ListRecord *const written = size % 2 == 0 ? &record : nullptr;
     checkDirect(bytes, ini, snippets, taken, written);

@@ -97,7 +97,8 @@ struct Machine {
         renameIn(listFile(), ini.content());
     }
     void foreign(const QStringList &list) {
-        const ListRecord record{versionOf(list), {{VersionId{0x0f0f0f0f0f0f0f0f}}, {}}};
+        const ListRecord record{
+            versionOf(list), VersionId{0x0e0e0e0e0e0e0e0e}, {{VersionId{0x0f0f0f0f0f0f0f0f}}, {}}};
         renameIn(listFile(), savedBytes({}, list, 0, &record));
     }
     void forget() {
@@ -211,6 +212,13 @@ private Q_SLOTS:
             << two + "B=a|b|c|y; B save; A=a|b|c|x; A save; B~A; A look; A=a|b|c|x; A save; B~A; "
                      "A look"
             << "A:a|b|c|x";
+        // A came back to a list it had saved before (y removed again): a
+        // version of its own, not the one B grew from, or y would look
+        // added on B's side.
+        QTest::newRow("a list saved again as it was before")
+            << three + "A=a|b|c|x; A save; A>B; B look; C=a|b|c|y; C save; C>A; A look; "
+                       "A=a|b|c|x; A save; C>B; B look; B=a|b|c|x|y|t; B save; B>A; A look"
+            << "A:a|b|c|x|t";
         // Its own version renamed over and lost, no copy: B's save is not.
         QTest::newRow("a machine's own save lost while it runs")
             << two + "B=a|b|c|y; B save; A=b|c|x; A save; A>B; B look"
@@ -292,11 +300,14 @@ private Q_SLOTS:
         for (const QString &text : QString("A start; A=a|b; A save; A=a|b|x").split(u';'))
             step(text.trimmed());
         Machine &a = machine(u'A');
+        // Versions grown, one after another, from the one A saved.
+        VersionId last = readRecord(IniFile(a.listFile(), bytesOf(a.listFile()))).record.version;
         int looks = 0;
         const Seam<void()>::Override race(a.state->beforeLastLook, [&] {
             const QStringList list{QStringLiteral("a"), QStringLiteral("b"),
                                    QStringLiteral("from elsewhere %1").arg(++looks)};
-            const ListRecord record{versionOf(list), {{versionOf(QStringList{"a", "b"})}, {}}};
+            const ListRecord record{versionOf(list), versionOf(list), {{last}, {}}};
+            last = record.version;
             renameIn(a.listFile(), savedBytes({}, list, 0, &record));
         });
 

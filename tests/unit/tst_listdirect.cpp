@@ -42,6 +42,7 @@ QByteArray fullSave(QByteArrayView file, const QStringList &snippets, qsizetype 
 
 // A save writes a record, or none (a rescue).
 const ListRecord kRecord{VersionId{0x0123456789abcdef},
+                         VersionId{0x3a7bd3e2360a3d29},
                          {{VersionId{0xfedcba9876543210}, VersionId{0x1}},
                           {SaveMark{0xabcdef0123456789, 12, VersionId{0x0123456789abcdef}}}}};
 const ListRecord *const kRecords[] = {&kRecord, nullptr};

@@ -43,11 +43,12 @@ void arrive(const QStringList &snippets, Arrival arrival, const QStringList &gre
         QVERIFY(QFile::remove(listFilePath()));
         return;
     }
-    const QByteArray bytes = listFileBytes(
-        snippets,
-        writer == Writer::NoRecord
-            ? std::nullopt
-            : std::optional(ListRecord{versionOf(snippets), {{versionOf(grewFrom)}, {}}}));
+    const QByteArray bytes =
+        listFileBytes(snippets, writer == Writer::NoRecord
+                                    ? std::nullopt
+                                    : std::optional(ListRecord{versionOf(snippets),
+                                                               versionOf(snippets),
+                                                               {{versionOf(grewFrom)}, {}}}));
     if (arrival == Arrival::WrittenInPlace) {
         FormFixture::writeListFile(bytes);
         return;
