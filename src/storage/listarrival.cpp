@@ -155,6 +155,8 @@ Arrival arriveAsCopy(ListHistory &history, const SnippetList &ours, const Loaded
     arrival.changed = arrival.list != ours;
     arrival.mustSave = arrival.changed;
     logMerge("a conflict copy:", history, ancestry.version, ancestry.common, ours, arrival.list);
-    history.noteAncestor(ancestry.version, ancestry.recorded);
+    // Kept as a version what the window grew from: one that grows from it
+    // later is merged against it.
+    history.advance(print, ancestry.version, ancestry.recorded);
     return arrival;
 }

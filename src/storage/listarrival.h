@@ -42,7 +42,7 @@ Arrival arriveInFile(ListHistory &history, const SnippetList &ours, LoadedList t
                      const Fingerprint &print, const QString &fileName);
 
 // A version that a sync tool left beside the list as a conflict copy. Ours
-// keeps its order, and what the copy adds follows. Its lines are this
-// machine's to keep from now on: a save names it among its ancestors.
+// keeps its order, and what the copy adds follows. What the window shows
+// grows from it from now on: it becomes the head, and a save names it.
 Arrival arriveAsCopy(ListHistory &history, const SnippetList &ours, const LoadedList &copy,
                      const Fingerprint &print, const QString &copyName);

@@ -175,13 +175,6 @@ void ListHistory::advanceSaved(Fingerprint list, const ListRecord &record) {
     push(std::move(list), record.version, m_lineage, true);
 }
 
-void ListHistory::noteAncestor(VersionId version, const Lineage &itsLineage) {
-    if (isEmpty() || version == head())
-        return;
-    m_lineage =
-        joined({QList<VersionId>{version} + itsLineage.from, itsLineage.saves}, m_lineage, head());
-}
-
 // Versions go from the oldest on, this machine's saves last: between the
 // two kept around one that goes, the changes of both together.
 void ListHistory::trim() {
@@ -245,16 +238,23 @@ BaseCounts ListHistory::countsAt(const QList<qsizetype> &indices) const {
 }
 
 ListRecord ListHistory::recordFor(VersionId list) const {
+    // The list as it stands: the version it is, saved again.
+    if (!isEmpty() && list == headContent())
+        return {list, head(), m_lineage};
     const auto own =
         std::find_if(m_lineage.saves.cbegin(), m_lineage.saves.cend(),
                      [this](const SaveMark &mark) { return mark.machine == m_machine; });
     const quint32 count = own == m_lineage.saves.cend() ? 1 : own->count + 1;
-    // A version of its own, whatever the list: the same list saved again,
-    // or by another machine, is another step in the history, and a merge
-    // must not take one for the other.
+    // A version is named by its list, so that two machines that merged the
+    // same versions alike know each other's merge for their own. A list
+    // this machine had before, further back, is named anew: another machine
+    // may have grown from the earlier one, and a merge must not take the
+    // one for the other, or what was removed between them would look added.
+    const bool again = std::any_of(m_versions.cbegin(), m_versions.cend(),
+                                   [list](const Version &kept) { return kept.content == list; });
     const QByteArray made = QByteArray::number(list.value) + ':' + QByteArray::number(m_machine) +
                             ':' + QByteArray::number(count);
-    const VersionId version{textDigest(made)};
+    const VersionId version = again ? VersionId{textDigest(made)} : list;
     const QList<VersionId> from =
         isEmpty() ? m_lineage.from : QList<VersionId>{head()} + m_lineage.from;
     const QList<SaveMark> ownSave =

@@ -59,9 +59,6 @@ public:
     void advance(Fingerprint list, VersionId version, const Lineage &itsLineage);
     // The same for a version this machine saved, as recordFor() recorded it.
     void advanceSaved(Fingerprint list, const ListRecord &record);
-    // What the window shows grew from a version known only by its record
-    // too: the next save names it among its ancestors.
-    void noteAncestor(VersionId version, const Lineage &itsLineage);
 
     // The versions kept here that both sides grew from: those that are
     // `version` or that its lineage names, but for any that another of them
@@ -93,7 +90,7 @@ private:
     quint64 m_machine = 0;
     std::vector<Version> m_versions;
     TextCounts m_headCounts;
-    // What the window shows grew from: the versions kept above, those that
-    // records named, and conflict copies taken in since the head.
+    // What the window shows grew from: the versions kept above, and those
+    // that records named.
     Lineage m_lineage;
 };

@@ -11,21 +11,21 @@
 class IniFile;
 
 // What a save records in the list file beside the list: the fingerprint of
-// the list it wrote, the version the save made (one of its own: the same
-// list saved twice, or on two machines, is two versions), the versions that
-// version grew from, newest first, and for each machine that saved any of
-// them, the newest of its saves. Another machine tells from it whether the file's list grew from
-// one it has seen, and so what was added and what removed on either side: from the newest versions,
-// or else from one of its own saves, which it keeps longest. A program that does not keep the
-// record (the Windows version, a text editor) leaves it as it stands while changing the list: the
-// fingerprint then disagrees with the list, and the record counts for
-// nothing.
+// the list it wrote, the version the save made (named by that fingerprint,
+// but for a list the machine had before, further back: see
+// ListHistory::recordFor()), the versions it grew from, newest first, and for
+// each machine that saved any of them, the newest of its saves. Another machine tells from it
+// whether the file's list grew from one it has seen, and so what was added and what removed on
+// either side: from the newest versions, or else from one of its own saves, which it keeps longest.
+// A program that does not keep the record (the Windows version, a text editor) leaves it as it
+// stands while changing the list: the fingerprint then disagrees with the list, and the record
+// counts for nothing.
 //
 //   [ancestry]
 //   list=9f86d081884c7d65
-//   version=3a7bd3e2360a3d29
+//   version=9f86d081884c7d65
 //   from=2c26b46b68ffc68f,fcde2b2edba56bf4
-//   saves=5e884898da280471:12:3a7bd3e2360a3d29,a665a45920422f9d:3:fcde2b2edba56bf4
+//   saves=5e884898da280471:12:9f86d081884c7d65,a665a45920422f9d:3:fcde2b2edba56bf4
 
 // At most this many ancestors are recorded, about a kilobyte of the file,
 // and the newest saves of at most this many machines.

@@ -219,6 +219,12 @@ private Q_SLOTS:
             << three + "A=a|b|c|x; A save; A>B; B look; C=a|b|c|y; C save; C>A; A look; "
                        "A=a|b|c|x; A save; C>B; B look; B=a|b|c|x|y|t; B save; B>A; A look"
             << "A:a|b|c|x|t";
+        // B took C's version in as a conflict copy; C then removed y again:
+        // B knows the version it took in, and y goes.
+        QTest::newRow("a conflict copy's version is one both grew from later")
+            << three + "C=a|b|c|y; C save; B=a|b|c|z; B save; C~B; B look; C=a|b|c|w; C save; C>B; "
+                       "B look"
+            << "B:a|b|c|w|z";
         // Its own version renamed over and lost, no copy: B's save is not.
         QTest::newRow("a machine's own save lost while it runs")
             << two + "B=a|b|c|y; B save; A=b|c|x; A save; A>B; B look"
