@@ -153,7 +153,9 @@ Arrival arriveAsCopy(ListHistory &history, const SnippetList &ours, const Loaded
     if (ancestry.common.isEmpty())
         arrival.unionBecause = unionLine(*ancestry.unknownBecause);
     arrival.changed = arrival.list != ours;
-    arrival.mustSave = arrival.changed;
+    // Even where the window has its lines already (typed here too, unsaved),
+    // the copy is the only place on disk that holds them until a save does.
+    arrival.mustSave = true;
     logMerge("a conflict copy:", history, ancestry.version, ancestry.common, ours, arrival.list);
     // Kept as a version what the window grew from: one that grows from it
     // later is merged against it.

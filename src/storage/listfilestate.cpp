@@ -39,6 +39,7 @@ void ListFileState::keepHistory(const std::optional<FileStamp> &headFile) {
 LoadedList ListFileState::readAsLoad(const std::optional<FileStamp> &stamp) {
     m_gate.noteLoad(false);
     noteSeen(stamp);
+    m_inFile.reset();
     LoadedList loaded = loadListFile(m_fileName);
     m_gate.noteLoad(true);
     m_positions = loaded.taken;
@@ -85,6 +86,7 @@ ListFileState::Loaded ListFileState::load() {
     const std::optional<FileStamp> stamp = fileStamp(m_fileName);
     LoadedList file = readAsLoad(stamp);
     const Fingerprint print = fingerprintOf(file.snippets);
+    m_inFile = print.version;
     // A file that is not there starts the list anew, history and all: the
     // user may have moved it away to start afresh.
     std::optional<SnippetList> ours = file.found ? restoredHeadList(print) : std::nullopt;
@@ -108,6 +110,7 @@ ListFileState::Change ListFileState::takeChange(const SnippetList &shown) {
         return {};
     LoadedList file = readAsLoad(stamp);
     const Fingerprint print = fingerprintOf(file.snippets);
+    m_inFile = print.version;
     // The list this machine has, as another version or its own: nothing to
     // take in.
     if (!m_history.isEmpty() && print.version == m_history.headContent())
@@ -184,6 +187,7 @@ std::optional<SnippetList> ListFileState::save(const SnippetList &shown) {
         m_history.advanceSaved(*std::move(print), *record);
         m_positions = list.size();
         noteSeen(written);
+        m_inFile = m_history.headContent();
         keepHistory(written);
         return merged;
     }
@@ -206,6 +210,9 @@ ListFileState::Copies ListFileState::takeCopies(const SnippetList &shown) {
     // between, a save would be replaced, and the copy it took in removed.
     if (!fileStamp(m_fileName) || m_history.isEmpty())
         return copies;
+    // A copy the list grew from already may go only where the file holds
+    // that list: after a save that failed, the window alone has its lines.
+    const bool headInFile = !m_history.isEmpty() && m_inFile == m_history.headContent();
     std::optional<SnippetList> merged;
     for (const QString &path : conflictCopiesOf(m_fileName)) {
         const std::optional<FileStamp> stamp = fileStamp(path);
@@ -222,11 +229,13 @@ ListFileState::Copies ListFileState::takeCopies(const SnippetList &shown) {
         const Fingerprint print = fingerprintOf(copy.snippets);
         Arrival arrival = arriveAsCopy(m_history, merged ? *merged : shown, copy, print, path);
         sayWhy(arrival.unionBecause);
+        if (!arrival.mustSave && !headInFile)
+            continue;
+        copies.change.mustSave |= arrival.mustSave;
         if (arrival.changed)
             merged = std::move(arrival.list);
         copies.taken.append(path);
     }
-    copies.change.mustSave = merged.has_value();
     copies.change.shown = std::move(merged);
     return copies;
 }

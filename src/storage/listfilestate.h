@@ -97,6 +97,7 @@ private:
     qsizetype m_positions = 0;
     bool m_seenAny = false;
     std::optional<FileStamp> m_seen;
+    std::optional<VersionId> m_inFile; // the list in the version last seen, by content
     ListHistory m_history;
     OnceSaid m_said;
     HistoryStore m_store;

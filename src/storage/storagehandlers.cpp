@@ -64,9 +64,10 @@ void TForm1::SaveList1Click(QObject * /*Sender*/) {
 }
 
 void TForm1::listfileChanged() {
-    // An open menu would lose its entries under the user's pointer: the
-    // list is taken in once it has closed.
-    if (QApplication::activePopupWidget()) {
+    // An open menu would lose its entries under the user's pointer, and a
+    // look from inside a box (an error's, the About box) could open another
+    // box inside it: the list is taken in once they have closed.
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) {
         listwatcher->lookAgainLater();
         return;
     }

@@ -5,13 +5,17 @@
 #include "errorrecorder.h"
 #include "formfixture.h"
 #include "storage/conflictcopies.h"
+#include "storage/listfilestate.h"
 #include "storage/listrecord.h"
 #include "testmain.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 // A list file as a save writes it; with the record of the versions its list
@@ -200,16 +204,31 @@ private Q_SLOTS:
     }
 
     // An open menu keeps its entries: the change is taken in once it closes.
-    void openMenuIsLeftAlone() {
+    // An open menu would lose its entries under the pointer, and a look from
+    // inside a box could open a box inside it, and another inside that.
+    void openMenuOrBoxIsLeftAlone_data() {
+        QTest::addColumn<bool>("box");
+        QTest::newRow("a menu") << false;
+        QTest::newRow("a box") << true;
+    }
+
+    void openMenuOrBoxIsLeftAlone() {
+        QFETCH(bool, box);
         startWith({"a"});
-        f.form->PopupMenu->popup(QPoint(10, 10));
-        QVERIFY(QApplication::activePopupWidget());
+        QDialog dialog(f.form.get());
+        dialog.setModal(true);
+        QWidget *open = box ? static_cast<QWidget *>(&dialog) : f.form->PopupMenu;
+        if (box)
+            dialog.show();
+        else
+            f.form->PopupMenu->popup(QPoint(10, 10));
+        QVERIFY(QApplication::activePopupWidget() || QApplication::activeModalWidget());
         arrive({"a", "b"}, Arrival::Renamed, {"a"});
 
         f.form->listfileChanged();
         QCOMPARE(f.lines(), QStringList{"a"});
 
-        f.form->PopupMenu->close();
+        open->close();
         QTRY_COMPARE(f.lines(), (QStringList{"a", "b"}));
     }
 
@@ -317,6 +336,48 @@ private Q_SLOTS:
         TForm1::guard([this] { f.form->listfileChanged(); });
         QCOMPARE(errors.shown.size(), 1);
         QVERIFY(QFile::remove(damaged));
+    }
+
+    // A copy taken in whose save failed holds lines that the window alone
+    // has besides: it stays until a save has put them in the list file.
+    void copyStaysUntilASaveHoldsIt() {
+        startWith({"a"});
+        const QString copy = QFileInfo(listFilePath())
+                                 .absoluteDir()
+                                 .filePath("Quillnest.sync-conflict-20261216-101500-ABCD123.ini");
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(listFileBytes({"a", "from the copy"})) > 0);
+        file.close();
+
+        ErrorRecorder errors;
+        {
+            // Every attempt finds the file replaced again; then the version
+            // loaded is back, as if nothing had happened to the file.
+            const QString loaded = listFilePath() + QStringLiteral(".loaded");
+            QCOMPARE(::link(QFile::encodeName(listFilePath()).constData(),
+                            QFile::encodeName(loaded).constData()),
+                     0);
+            const Seam<void()>::Override busy(f.form->listfile->beforeLastLook,
+                                              [] { arrive({"a"}, Arrival::Renamed, {"a"}); });
+            QVERIFY(!TForm1::guard([this] { f.form->listfileChanged(); }));
+            QCOMPARE(std::rename(QFile::encodeName(loaded).constData(),
+                                 QFile::encodeName(listFilePath()).constData()),
+                     0);
+        }
+        QCOMPARE(errors.shown.size(), 1);
+        QVERIFY(errors.shown.at(0).second.startsWith("Unable to write to " + listFilePath()));
+        QCOMPARE(f.lines(), (QStringList{"a", "from the copy"}));
+
+        QVERIFY(TForm1::guard([this] { f.form->listfileChanged(); }));
+        QVERIFY2(QFile::exists(copy), "the copy went while only the window held its lines");
+        QCOMPARE(f.lines(), (QStringList{"a", "from the copy"}));
+
+        f.form->SaveList1->trigger();
+        QVERIFY(TForm1::guard([this] { f.form->listfileChanged(); }));
+        QVERIFY(!QFile::exists(copy));
+        QCOMPARE(fileList(), (QStringList{"a", "from the copy"}));
+        QCOMPARE(errors.shown.size(), 1);
     }
 
     // Between a sync tool's two renames the list file is missing: the copy
