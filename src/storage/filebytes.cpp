@@ -123,11 +123,12 @@ void prepareFolder(const QString &fileName, const QString &written) {
 namespace {
 // The file opened for reading, once it is known to be a regular file of a
 // size that may be read; -1 where there is no file.
-int openForReading(const QString &fileName, qsizetype *size) {
+int openForReading(const QString &fileName, qsizetype *size, LastLink link) {
     const QByteArray native = QFile::encodeName(fileName);
     // Without blocking: opening a FIFO for reading would otherwise wait for
     // a writer for good. Only a regular file is read at all.
-    Descriptor fd(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const int refused = link == LastLink::Refuse ? O_NOFOLLOW : 0;
+    Descriptor fd(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | refused));
     if (fd.get() < 0) {
         // A file where a folder of the path should be: no list file either.
         if (errno == ENOENT || errno == ENOTDIR)
@@ -146,9 +147,9 @@ int openForReading(const QString &fileName, qsizetype *size) {
 }
 } // namespace
 
-QByteArray readFileBytes(const QString &fileName) {
+QByteArray readFileBytes(const QString &fileName, LastLink link) {
     qsizetype size = 0;
-    const Descriptor fd(openForReading(fileName, &size));
+    const Descriptor fd(openForReading(fileName, &size, link));
     if (fd.get() < 0)
         return {};
     QByteArray bytes;
@@ -261,9 +262,10 @@ void removeWriteLeftovers(const QString &fileName) {
     removeLeftoverTemporaries(throughLinks(fileName));
 }
 
-bool readFileChunks(const QString &fileName, const std::function<bool(QByteArrayView)> &take) {
+bool readFileChunks(const QString &fileName, const std::function<bool(QByteArrayView)> &take,
+                    LastLink link) {
     qsizetype size = 0;
-    const Descriptor fd(openForReading(fileName, &size));
+    const Descriptor fd(openForReading(fileName, &size, link));
     if (fd.get() < 0)
         return false;
     QByteArray chunk(kChunk, Qt::Uninitialized);

@@ -8,16 +8,22 @@
 #include <functional>
 #include <optional>
 
+// Whether a link in the last place of a path is followed. A conflict copy is
+// another machine's file, and a link there, synced as a link, could lead to
+// any file of this one.
+enum class LastLink { Follow, Refuse };
+
 // The bytes of the list file. A file that is not there gives a null array:
 // the list then starts as a missing file does. A file that is there but
 // cannot be read throws AppError "Unable to read <file>: <why>", so that
 // nothing is ever taken for empty that was not. Only a regular file of up to
 // 1 GB is read: a FIFO, a device or a larger file is such an error too.
-QByteArray readFileBytes(const QString &fileName);
+QByteArray readFileBytes(const QString &fileName, LastLink link = LastLink::Follow);
 // The same file, with the same errors, handed to `take` in chunks of 64 KiB
 // through one buffer, so that a long file is never in memory whole. Reading
 // stops early when `take` returns false. False where there is no file.
-bool readFileChunks(const QString &fileName, const std::function<bool(QByteArrayView)> &take);
+bool readFileChunks(const QString &fileName, const std::function<bool(QByteArrayView)> &take,
+                    LastLink link = LastLink::Follow);
 
 // Writes the file through a temporary file in the same folder that replaces
 // the old one only once it is complete and on disk (the folder synced after

@@ -121,19 +121,19 @@ QByteArray savedBytes(QByteArrayView file, const SnippetList &snippets, qsizetyp
     return ini.content();
 }
 
-LoadedList loadListFile(const QString &fileName) {
+LoadedList loadListFile(const QString &fileName, LastLink link) {
     // In chunks, so that the common file is never in memory whole; any
     // other goes to the INI layer, read anew.
     DirectListReader direct(QFileInfo(fileName).size());
     const bool found =
-        readFileChunks(fileName, [&direct](QByteArrayView chunk) { return direct.feed(chunk); });
+        readFileChunks(fileName, [&direct](QByteArrayView chunk) { return direct.feed(chunk); }, link);
     if (found) {
         if (std::optional<SnippetList> snippets = direct.finish()) {
             const qsizetype taken = snippets->size();
             return {*std::move(snippets), taken, direct.record(), true};
         }
     }
-    const QByteArray bytes = readFileBytes(fileName);
+    const QByteArray bytes = readFileBytes(fileName, link);
     const IniFile ini(fileName, bytes);
     std::optional<SnippetList> snippets = readSnippets(ini);
     if (!snippets)

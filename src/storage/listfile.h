@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/snippetlist.h"
+#include "storage/filebytes.h"
 #include "storage/filestamp.h"
 #include "storage/listrecord.h"
 
@@ -38,7 +39,7 @@ struct LoadedList {
 
 // The list file's snippets. A file that is not there reads as one empty
 // snippet; one that cannot be read throws AppError "Unable to read <file>: ...".
-LoadedList loadListFile(const QString &fileName);
+LoadedList loadListFile(const QString &fileName, LastLink link = LastLink::Follow);
 // Replaces the list and its record in the file, keeping the rest of the
 // file, through writeFileBytes(), which asks `mayReplace` right before the
 // rename. `taken` is how many positions the list in memory stands for: those

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <future>
@@ -203,31 +205,87 @@ bool ListFileState::leftAlone(const QString &copy, const std::optional<FileStamp
     return left != m_leftCopies.cend() && *left == stamp;
 }
 
+namespace {
+bool holdsNoSnippet(const SnippetList &list) {
+    for (qsizetype position = 0; position < list.size(); ++position) {
+        if (!list.utf8(position).isEmpty())
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+std::optional<QString> ListFileState::refusedCopy(const QString &path, const FileStamp &list) {
+    const QFileInfo copy(path);
+    if (copy.isSymLink()) {
+        m_said.say(QCoreApplication::translate("ListFileState",
+                                               "%1 is a link, not a conflict copy: it is not "
+                                               "followed, and left alone")
+                       .arg(path));
+        return QString();
+    }
+    // Another machine's list would not be this much larger: what is, is
+    // left for the user to look at, not decoded whole on every look.
+    if (copy.size() > kCopyLargerThanList * std::max<qint64>(list.size, kCopyAlwaysTaken)) {
+        return QCoreApplication::translate("ListFileState",
+                                           "%1 is not taken in: at %2 bytes it is far larger "
+                                           "than the list file. It is left alone until it "
+                                           "changes")
+            .arg(path)
+            .arg(copy.size());
+    }
+    return std::nullopt;
+}
+
 ListFileState::Copies ListFileState::takeCopies(const SnippetList &shown) {
     Copies copies;
     // A sync tool that keeps a conflict copy moves the list file aside under
     // the copy's name, then renames the winning version into its place: in
     // between, a save would be replaced, and the copy it took in removed.
-    if (!fileStamp(m_fileName) || m_history.isEmpty())
+    const std::optional<FileStamp> list = fileStamp(m_fileName);
+    if (!list || m_history.isEmpty())
         return copies;
     // A copy the list grew from already may go only where the file holds
     // that list: after a save that failed, the window alone has its lines.
-    const bool headInFile = !m_history.isEmpty() && m_inFile == m_history.headContent();
+    const bool headInFile = m_inFile == m_history.headContent();
     std::optional<SnippetList> merged;
+    int merges = 0;
     for (const QString &path : conflictCopiesOf(m_fileName)) {
+        // Each merge costs the length of the list: a folder full of copies
+        // is taken in over several looks, with the program served between.
+        if (merges == kCopiesPerLook) {
+            copies.more = true;
+            break;
+        }
         const std::optional<FileStamp> stamp = fileStamp(path);
         if (leftAlone(path, stamp))
             continue;
+        if (const std::optional<QString> refused = refusedCopy(path, *list)) {
+            m_leftCopies.insert(path, stamp);
+            if (!refused->isEmpty())
+                copies.unreadable.append(*refused);
+            continue;
+        }
         LoadedList copy;
         try {
-            copy = loadListFile(path);
+            copy = loadListFile(path, LastLink::Refuse);
         } catch (const AppError &error) {
             m_leftCopies.insert(path, stamp);
             copies.unreadable.append(error.message());
             continue;
         }
+        // An empty file, or one that is no list, reads as one empty snippet:
+        // nothing another machine wrote, and not ours to remove.
+        if (copy.record.state == FileRecord::State::Missing && holdsNoSnippet(copy.snippets)) {
+            m_leftCopies.insert(path, stamp);
+            m_said.say(QCoreApplication::translate("ListFileState",
+                                                   "%1 holds no snippet: it is left alone")
+                           .arg(path));
+            continue;
+        }
         const Fingerprint print = fingerprintOf(copy.snippets);
         Arrival arrival = arriveAsCopy(m_history, merged ? *merged : shown, copy, print, path);
+        ++merges;
         sayWhy(arrival.unionBecause);
         if (!arrival.mustSave && !headInFile)
             continue;

@@ -25,6 +25,13 @@ public:
     // Saves that find the file changed again while they were under way read
     // and merge it again, this many times, before they give up.
     static constexpr int kSaveAttempts = 5;
+    // A look takes in this many conflict copies at most; the others wait
+    // for the next look.
+    static constexpr int kCopiesPerLook = 16;
+    // A copy larger than this many times the list file (or than this many
+    // times kCopyAlwaysTaken, for a short list) is no copy of it.
+    static constexpr qint64 kCopyLargerThanList = 16;
+    static constexpr qint64 kCopyAlwaysTaken = 1 << 20;
 
     explicit ListFileState(QString fileName);
 
@@ -64,13 +71,16 @@ public:
     Change takeChange(const SnippetList &shown);
 
     // The conflict copies that sync tools left beside the file, merged into
-    // `shown`. Only a copy that changes the list asks for a save; the copies
-    // taken go once it has succeeded, through removeCopies(). A copy that
-    // cannot be read, or cannot be removed, is left alone until it changes.
+    // `shown`. A copy merged asks for a save; the copies taken go once it has
+    // succeeded, through removeCopies(), and one the list file grew from
+    // already goes at once. A copy that cannot be read or removed, is far
+    // larger than the list file, or holds no snippet, is left alone until it
+    // changes; a link is never followed.
     struct Copies {
         Change change;
         QStringList taken;
         QStringList unreadable; // the errors, each named once
+        bool more = false;      // copies left for another look
     };
     Copies takeCopies(const SnippetList &shown);
     // Removes copies taken; gives the errors of those that could not be
@@ -89,6 +99,9 @@ private:
     bool changedSinceSeen(const std::optional<FileStamp> &now) const;
     void sayWhy(const std::optional<QString> &line);
     void keepHistory(const std::optional<FileStamp> &headFile);
+    // Why a copy is not read: an error to show, or an empty one where it
+    // was said on stderr. None where it may be read.
+    std::optional<QString> refusedCopy(const QString &path, const FileStamp &list);
     // Whether a copy was left alone as it stands now.
     bool leftAlone(const QString &copy, const std::optional<FileStamp> &stamp) const;
 

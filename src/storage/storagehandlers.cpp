@@ -29,6 +29,8 @@ void takeConflictCopies(TForm1 *form) {
         form->showmergedlist(*copies.change.shown);
     if (copies.change.mustSave)
         form->SaveList1Click(form);
+    if (copies.more)
+        form->listwatcher->lookAgainLater();
     QStringList errors = copies.unreadable + form->listfile->removeCopies(copies.taken);
     if (!errors.isEmpty())
         throw AppError(errors.join(u'\n'));

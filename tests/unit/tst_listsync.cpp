@@ -380,6 +380,83 @@ private Q_SLOTS:
         QCOMPARE(errors.shown.size(), 1);
     }
 
+    // Files that only look like conflict copies bring nothing and stay:
+    // a link (a peer's link, synced as a link, could lead to any file of
+    // this machine), a file far larger than the list, one with no snippet.
+    void notCopiesAreLeftAlone_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("a link to a file elsewhere") << "link" << 0;
+        QTest::newRow("a file far larger than the list") << "huge" << 1;
+        QTest::newRow("an empty file") << "empty" << 0;
+        QTest::newRow("a file that is no list") << "text" << 0;
+    }
+
+    void notCopiesAreLeftAlone() {
+        QFETCH(QString, kind);
+        QFETCH(int, boxes);
+        startWith({"a"});
+        const QString copy = QFileInfo(listFilePath())
+                                 .absoluteDir()
+                                 .filePath("Quillnest.sync-conflict-20261216-101500-ABCD123.ini");
+        QTemporaryDir elsewhere;
+        const QString secret = elsewhere.filePath("secret.ini");
+        {
+            QFile target(kind == "link" ? secret : copy);
+            QVERIFY(target.open(QIODevice::WriteOnly));
+            if (kind == "link")
+                QVERIFY(target.write(listFileBytes({"a", "secret"})) > 0);
+            else if (kind == "text")
+                QVERIFY(target.write("just some words\n") > 0);
+            else if (kind == "huge")
+                QVERIFY(target.resize(qint64(64) << 20)); // sparse
+        }
+        if (kind == "link")
+            QVERIFY(QFile::link(secret, copy));
+
+        ErrorRecorder errors;
+        for (int look = 0; look < 2; ++look) {
+            TForm1::guard([this] { f.form->listfileChanged(); });
+            QCOMPARE(f.lines(), QStringList{"a"});
+            QCOMPARE(fileList(), QStringList{"a"});
+            QCOMPARE(errors.shown.size(), boxes);
+            QVERIFY(QFileInfo(copy).isSymLink() || QFileInfo::exists(copy));
+        }
+        if (boxes > 0)
+            QVERIFY(errors.shown.at(0).second.startsWith(copy + " is not taken in"));
+        QVERIFY(QFile::exists(secret) || kind != "link");
+        QVERIFY(QFile::remove(copy));
+    }
+
+    // Each copy's merge costs the length of the list: a folder full of them
+    // is taken in over several looks, with the program served in between.
+    void manyCopiesTakeSeveralLooks() {
+        startWith({"a"});
+        const QDir folder = QFileInfo(listFilePath()).absoluteDir();
+        constexpr int kCopies = 40;
+        QStringList all{"a"};
+        for (int copy = 0; copy < kCopies; ++copy) {
+            const QString line = QStringLiteral("from copy %1").arg(copy, 2, 10, QLatin1Char('0'));
+            QFile file(folder.filePath(
+                QStringLiteral("Quillnest.sync-conflict-20261216-1015%1-ABCD123.ini")
+                    .arg(copy, 2, 10, QLatin1Char('0'))));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(listFileBytes({"a", line})) > 0);
+            all.append(line);
+        }
+        const auto copiesLeft = [&folder] {
+            return folder.entryList({"Quillnest.sync-conflict-*"}, QDir::Files).size();
+        };
+
+        f.form->listfileChanged();
+        QCOMPARE(f.lines().size(), 1 + ListFileState::kCopiesPerLook);
+        QCOMPARE(copiesLeft(), kCopies - ListFileState::kCopiesPerLook);
+
+        QTRY_COMPARE(copiesLeft(), 0);
+        QCOMPARE(f.lines(), all);
+        QCOMPARE(fileList(), all);
+    }
+
     // Between a sync tool's two renames the list file is missing: the copy
     // waits, for a save then would be replaced by the winning version.
     void conflictCopyWaitsForTheListFile() {
