@@ -30,10 +30,11 @@ public:
     // The text's number; `digest` is its textDigest(), a hash good enough for
     // the table and kept for what the base counts.
     quint32 numberOf(QByteArrayView text, quint64 digest) {
-        const size_t hash = digest;
-        const auto tag = quint32(hash >> 32) | 1U; // 0 marks a free slot
+        // The tag from the digest's high half, the slot from its low one:
+        // on a 32-bit machine size_t holds only the low half.
+        const auto tag = quint32(digest >> 32) | 1U; // 0 marks a free slot
         const size_t mask = m_slots.size() - 1;
-        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        for (size_t at = size_t(digest) & mask;; at = (at + 1) & mask) {
             Slot &slot = m_slots[at];
             if (slot.tag == 0) {
                 slot = {tag, quint32(m_texts.size())};
