@@ -145,6 +145,7 @@ Arrival arriveAsCopy(ListHistory &history, const SnippetList &ours, const Loaded
     const Ancestry ancestry = ancestryOf(history, copy.record, print.version, copyName);
     if (history.grewFrom(ancestry.version, ancestry.recorded)) {
         arrival.list = ours;
+        arrival.grownFrom = true;
         return arrival;
     }
     arrival.list = ancestry.common.isEmpty() ? unionLists(ours, copy.snippets, Lead::Ours)
@@ -153,9 +154,7 @@ Arrival arriveAsCopy(ListHistory &history, const SnippetList &ours, const Loaded
     if (ancestry.common.isEmpty())
         arrival.unionBecause = unionLine(*ancestry.unknownBecause);
     arrival.changed = arrival.list != ours;
-    // Even where the window has its lines already (typed here too, unsaved),
-    // the copy is the only place on disk that holds them until a save does.
-    arrival.mustSave = true;
+    arrival.mustSave = arrival.changed;
     logMerge("a conflict copy:", history, ancestry.version, ancestry.common, ours, arrival.list);
     // Kept as a version what the window grew from: one that grows from it
     // later is merged against it.

@@ -22,6 +22,8 @@ struct Arrival {
     // Whether the arriving version lacks what only this machine has, a
     // version saved here among it, so that it must be saved again.
     bool mustSave = false;
+    // Whether ours grew from it already: it brings nothing.
+    bool grownFrom = false;
     // Where the union was taken, why: for a line on stderr.
     std::optional<QString> unionBecause;
 };

@@ -248,6 +248,15 @@ ListFileState::Copies ListFileState::takeCopies(const SnippetList &shown) {
     // A copy the list grew from already may go only where the file holds
     // that list: after a save that failed, the window alone has its lines.
     const bool headInFile = m_inFile == m_history.headContent();
+    // A copy that changes nothing may still hold lines that the window
+    // alone has besides (typed here too, not saved): then it goes only once
+    // a save has put them in the file.
+    std::optional<bool> shownInFile;
+    const auto savedAsShown = [&] {
+        if (!shownInFile)
+            shownInFile = m_inFile == versionOf(shown);
+        return *shownInFile;
+    };
     std::optional<SnippetList> merged;
     int merges = 0;
     for (const QString &path : conflictCopiesOf(m_fileName)) {
@@ -287,9 +296,10 @@ ListFileState::Copies ListFileState::takeCopies(const SnippetList &shown) {
         Arrival arrival = arriveAsCopy(m_history, merged ? *merged : shown, copy, print, path);
         ++merges;
         sayWhy(arrival.unionBecause);
-        if (!arrival.mustSave && !headInFile)
+        if (arrival.grownFrom && !headInFile)
             continue;
-        copies.change.mustSave |= arrival.mustSave;
+        if (arrival.changed || (!arrival.grownFrom && !copies.change.mustSave && !savedAsShown()))
+            copies.change.mustSave = true;
         if (arrival.changed)
             merged = std::move(arrival.list);
         copies.taken.append(path);

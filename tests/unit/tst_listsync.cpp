@@ -380,6 +380,44 @@ private Q_SLOTS:
         QCOMPARE(errors.shown.size(), 1);
     }
 
+    // A copy that changes nothing on screen goes at once where the file
+    // holds what the window shows; where the window alone holds the copy's
+    // lines besides (typed here too, unsaved), only after a save.
+    void copyThatChangesNothing_data() {
+        QTest::addColumn<QStringList>("atLoad");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("copied");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("the window as the file: no save")
+            << QStringList{"a", "b"} << QStringList{"a", "b"} << QStringList{"b"} << false;
+        QTest::newRow("the copy's line in the window unsaved: saved first")
+            << QStringList{"a"} << QStringList{"a", "b"} << QStringList{"a", "b"} << true;
+    }
+
+    void copyThatChangesNothing() {
+        QFETCH(QStringList, atLoad);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, copied);
+        QFETCH(bool, saved);
+        startWith(atLoad);
+        f.fill(shown);
+        const QString copy = QFileInfo(listFilePath())
+                                 .absoluteDir()
+                                 .filePath("Quillnest.sync-conflict-20261216-101500-ABCD123.ini");
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(listFileBytes(copied)) > 0);
+        file.close();
+        const std::optional<FileStamp> before = fileStamp(listFilePath());
+
+        f.form->listfileChanged();
+
+        QVERIFY(!QFile::exists(copy));
+        QCOMPARE(f.lines(), shown);
+        QCOMPARE(fileStamp(listFilePath()) != before, saved);
+        QCOMPARE(fileList(), shown);
+    }
+
     // Files that only look like conflict copies bring nothing and stay:
     // a link (a peer's link, synced as a link, could lead to any file of
     // this machine), a file far larger than the list, one with no snippet.
