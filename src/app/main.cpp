@@ -31,6 +31,12 @@ constexpr std::chrono::milliseconds kReachPatience{3000};
 void print(std::FILE *stream, const QString &text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
+
+QString notTakenText() {
+    return QCoreApplication::translate(
+        "InstanceLock", "the running copy did not take the request (too many connections on its "
+                        "socket, or no answer in time); try again");
+}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -97,11 +103,20 @@ int main(int argc, char **argv) {
     InstanceLock lock(privateFolder(),
                       instanceKey(QCoreApplication::applicationFilePath(),
                                   currentDisplay(QGuiApplication::platformName())));
-    // Ends only once the running copy has the request: a start that nobody
-    // answers goes on with its window.
-    if (lock.standing() == InstanceLock::Standing::Another &&
-        lock.askOrTakeOver(request, kReachPatience, token))
-        return kExitOk;
+    // Ends with success only once the running copy has the request: a start
+    // that nothing listens to goes on with its window. A running copy that
+    // listens but did not take it is left alone, and the start says so.
+    if (lock.standing() == InstanceLock::Standing::Another) {
+        switch (lock.askOrTakeOver(request, kReachPatience, token)) {
+        case InstanceLock::Asked::Taken:
+            return kExitOk;
+        case InstanceLock::Asked::NotTaken:
+            print(stderr, QStringLiteral("%1: %2\n").arg(programName, notTakenText()));
+            return kExitFailed;
+        case InstanceLock::Asked::NoListener:
+            break;
+        }
+    }
 
     TForm1 form;
     if (lock.server())

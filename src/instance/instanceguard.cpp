@@ -44,24 +44,31 @@ void InstanceGuard::acceptPending() {
             socket->deleteLater();
             continue;
         }
-        if (m_clients.size() >= kMaxClients)
-            drop(m_clients.takeFirst());
-        m_clients.append(socket);
         connect(socket, &QObject::destroyed, this, [this, socket] { m_clients.removeOne(socket); });
         connect(socket, &LocalConnection::readyRead, this, [this, socket] { read(socket); });
-        connect(socket, &LocalConnection::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &LocalConnection::disconnected, this, [this, socket] {
+            m_clients.removeOne(socket);
+            socket->deleteLater();
+        });
         QTimer::singleShot(kClientPatienceMs, socket, [socket] { socket->abort(); });
-        // Bytes may have arrived before the signal was connected.
-        if (socket->bytesAvailable() > 0)
-            read(socket);
+        // A copy writes its request as soon as it has connected, so it has
+        // usually arrived by now: it is answered at once, and takes no place
+        // among the connections that wait.
+        socket->readWaiting();
+        if (!socket->isOpen())
+            continue;
+        if (m_clients.size() >= kMaxClients)
+            drop(m_clients.first());
+        m_clients.append(socket);
     }
 }
 
-// Its descriptor is closed now; the object goes from the event loop.
+// Its descriptor is closed now; the object goes from the event loop. A
+// request that has arrived meanwhile is answered first: no connection is
+// closed with a request unread.
 void InstanceGuard::drop(LocalConnection *socket) {
-    socket->disconnect(this);
+    socket->readWaiting();
     socket->abort();
-    socket->deleteLater();
 }
 
 void InstanceGuard::read(LocalConnection *socket) {
@@ -72,6 +79,10 @@ void InstanceGuard::read(LocalConnection *socket) {
     }
     const std::optional<InstanceMessage> message =
         decodeMessage(socket->readLine(kInstanceMessageMax + 1));
+    // The sender waits for this before it ends: the request is in hand now,
+    // whatever carrying it out takes (a menu may stay open for long).
+    if (message)
+        socket->answer(kInstanceTaken);
     // One request per connection: the sender has nothing more to say.
     socket->disconnectFromServer();
     if (message)

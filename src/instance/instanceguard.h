@@ -40,7 +40,8 @@ private:
     void drop(LocalConnection *socket);
 
     LocalServer *m_server = nullptr;
-    // Open connections, oldest first. Each holds a descriptor: a flood that
-    // used them all up would make Qt close the server for good.
+    // Open connections that have not said their piece yet, oldest first.
+    // Each holds a descriptor: a flood that used them all up would keep the
+    // server from accepting.
     QList<LocalConnection *> m_clients;
 };

@@ -6,10 +6,10 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QtDebug>
+#include <algorithm>
 
 namespace {
 constexpr int kRetryMs = 50;
-constexpr int kWriteMs = 1000;
 // Asking, then taking the lock over, as often as other starts may take it
 // over first: each of those is asked in turn.
 constexpr int kTakeOverRounds = 3;
@@ -67,33 +67,43 @@ void InstanceLock::listen() {
     m_server = std::move(server);
 }
 
-bool InstanceLock::send(InstanceRequest request, std::chrono::milliseconds patience,
-                        const QByteArray &token) const {
+InstanceLock::Asked InstanceLock::send(InstanceRequest request, std::chrono::milliseconds patience,
+                                       const QByteArray &token) const {
     if (m_standing != Standing::Another)
-        return false;
+        return Asked::NoListener;
     const QByteArray message = encodeRequest(request, token);
     const QDeadlineTimer deadline(patience);
+    // Where the copy that listened has gone since, the lock may be taken over.
+    bool listening = false;
     do {
-        switch (sendLocal(m_socketPath, message, kWriteMs)) {
-        case LocalSend::Sent:
-            return true;
-        case LocalSend::Failed:
-            return false;
+        const auto answerMs = std::max(deadline.remainingTime(), qint64(kAnswerPatience.count()));
+        switch (sendLocal(m_socketPath, message, kInstanceTaken, int(answerMs))) {
+        case LocalSend::Taken:
+            return Asked::Taken;
+        case LocalSend::Unanswered:
+            // Not sent again: the copy may still take this one.
+            return Asked::NotTaken;
+        case LocalSend::Busy:
+            listening = true;
+            break;
         case LocalSend::NoServer:
+            listening = false;
             break;
         }
         QThread::msleep(kRetryMs);
     } while (!deadline.hasExpired());
-    return false;
+    return listening ? Asked::NotTaken : Asked::NoListener;
 }
 
-bool InstanceLock::askOrTakeOver(InstanceRequest request, std::chrono::milliseconds patience,
-                                 const QByteArray &token) {
+InstanceLock::Asked InstanceLock::askOrTakeOver(InstanceRequest request,
+                                                std::chrono::milliseconds patience,
+                                                const QByteArray &token) {
     if (m_standing != Standing::Another)
-        return false;
+        return Asked::NoListener;
     for (int round = 0; round < kTakeOverRounds; ++round) {
-        if (send(request, patience, token))
-            return true;
+        const Asked asked = send(request, patience, token);
+        if (asked != Asked::NoListener)
+            return asked;
         const qint64 holder = holderOf(*m_lock);
         // QLockFile removes the file only once no process holds it open:
         // never while its holder lives, whatever answers to the PID in it.
@@ -103,7 +113,7 @@ bool InstanceLock::askOrTakeOver(InstanceRequest request, std::chrono::milliseco
                       qPrintable(m_lockPath));
             m_standing = Standing::Only;
             listen();
-            return false;
+            return Asked::NoListener;
         }
         if (m_lock->error() != QLockFile::LockFailedError)
             break;
@@ -116,5 +126,5 @@ bool InstanceLock::askOrTakeOver(InstanceRequest request, std::chrono::milliseco
               qPrintable(m_lockPath));
     m_lock.reset();
     m_standing = Standing::Unguarded;
-    return false;
+    return Asked::NoListener;
 }

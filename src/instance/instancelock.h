@@ -33,20 +33,34 @@ public:
 
     QString socketPath() const { return m_socketPath; }
 
-    // Hands a request to the copy that holds the lock, trying again while
-    // that copy may still be starting, for at most `patience`. The token
-    // lets that copy take the focus (see InstanceMessage).
-    bool send(InstanceRequest request, std::chrono::milliseconds patience,
-              const QByteArray &token = QByteArray()) const;
+    // What became of a request handed to the copy holding the lock.
+    enum class Asked {
+        Taken,      // that copy has it: this one ends
+        NoListener, // nothing listened on the socket however often it was tried
+        NotTaken,   // a copy listens, but did not take it: its socket was
+                    // flooded, or it did not answer in time
+    };
 
-    // As send(), and true when the request was handed over: this copy then
-    // ends. A holder that takes nothing is no running copy (after a SIGKILL
-    // its PID may belong to another process, of the same name even): its
-    // lock is taken over, and this copy runs as the only one; or, where the
-    // holder lives on but does not answer, without the guard. Either way
-    // this copy goes on, with a window, rather than end unheard.
-    bool askOrTakeOver(InstanceRequest request, std::chrono::milliseconds patience,
-                       const QByteArray &token = QByteArray());
+    // Hands a request to the copy that holds the lock, trying again while
+    // that copy may still be starting, or its socket is too busy to take the
+    // request, for at most `patience`; once the request has gone, its answer
+    // is waited for at least kAnswerPatience. The token lets that copy take
+    // the focus (see InstanceMessage).
+    Asked send(InstanceRequest request, std::chrono::milliseconds patience,
+               const QByteArray &token = QByteArray()) const;
+
+    // As send(). A holder on whose socket nothing listens is no running copy
+    // (after a SIGKILL its PID may belong to another process, of the same
+    // name even): its lock is taken over, and this copy runs as the only
+    // one; or, where the holder lives on, without the guard. Either way this
+    // copy goes on, with a window (NoListener). A copy that listens but did
+    // not take the request is left alone: this copy says so and ends.
+    Asked askOrTakeOver(InstanceRequest request, std::chrono::milliseconds patience,
+                        const QByteArray &token = QByteArray());
+
+    // How long the answer is waited for once a request has gone: a copy
+    // busy with its list (a save, a merge) answers once it is done.
+    static constexpr std::chrono::milliseconds kAnswerPatience{10000};
 
 private:
     void listen();

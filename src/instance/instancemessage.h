@@ -24,6 +24,10 @@ struct InstanceMessage {
 inline constexpr char kInstanceProtocolVersion = 1;
 inline constexpr qsizetype kInstanceMessageMax = 320; // longer input is not ours
 inline constexpr qsizetype kInstanceTokenMax = 255;
+// The running copy's answer, once it has a whole request: the one byte it
+// writes back before it closes the connection. It closes any other without
+// a word.
+inline constexpr char kInstanceTaken = '\x06';
 
 // A token that cannot travel (too long, blanks, control characters) is left out.
 QByteArray encodeRequest(InstanceRequest request, const QByteArray &token = QByteArray());

@@ -59,6 +59,16 @@ QByteArray LocalConnection::readLine(qsizetype maxSize) {
     return line;
 }
 
+bool LocalConnection::answer(char byte) {
+    if (m_descriptor < 0)
+        return false;
+    ssize_t put = 0;
+    do
+        put = ::send(m_descriptor, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    while (put < 0 && errno == EINTR);
+    return put == 1;
+}
+
 void LocalConnection::abort() {
     if (m_descriptor < 0)
         return;
@@ -148,7 +158,34 @@ void LocalServer::pauseAccepting() {
     QTimer::singleShot(kOutOfDescriptorsPauseMs, this, [this] { m_notifier->setEnabled(true); });
 }
 
-LocalSend sendLocal(const QString &path, const QByteArray &message, int writeMs) {
+namespace {
+// The connection is closed by the caller.
+LocalSend awaitAnswer(int descriptor, char taken, const QDeadlineTimer &deadline) {
+    for (;;) {
+        char answer = 0;
+        const ssize_t got = ::recv(descriptor, &answer, 1, 0);
+        if (got == 1)
+            return answer == taken ? LocalSend::Taken : LocalSend::Busy;
+        if (got == 0)
+            return LocalSend::Taken; // read to the end, then closed
+        if (errno == ECONNRESET || errno == EPIPE)
+            return LocalSend::Busy; // closed with the message unread
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return LocalSend::Busy;
+        pollfd waiting{descriptor, POLLIN, 0};
+        const qint64 left = deadline.remainingTime();
+        if (left == 0)
+            return LocalSend::Unanswered;
+        const int ready = ::poll(&waiting, 1, int(left));
+        if (ready == 0)
+            return LocalSend::Unanswered;
+        if (ready < 0 && errno != EINTR)
+            return LocalSend::Busy;
+    }
+}
+} // namespace
+
+LocalSend sendLocal(const QString &path, const QByteArray &message, char taken, int answerMs) {
     sockaddr_un address;
     if (!fill(address, QFile::encodeName(path)))
         return LocalSend::NoServer;
@@ -156,11 +193,14 @@ LocalSend sendLocal(const QString &path, const QByteArray &message, int writeMs)
     if (descriptor < 0)
         return LocalSend::NoServer;
     if (::connect(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        // A full queue refuses a connection that does not wait (EAGAIN).
+        const bool listening = errno == EAGAIN;
         closeDescriptor(descriptor);
-        return LocalSend::NoServer;
+        return listening ? LocalSend::Busy : LocalSend::NoServer;
     }
-    const QDeadlineTimer deadline(writeMs);
+    const QDeadlineTimer deadline(answerMs);
     qsizetype written = 0;
+    LocalSend outcome = LocalSend::Unanswered;
     while (written < message.size()) {
         const ssize_t put = ::send(descriptor, message.constData() + written,
                                    std::size_t(message.size() - written), MSG_NOSIGNAL);
@@ -168,8 +208,11 @@ LocalSend sendLocal(const QString &path, const QByteArray &message, int writeMs)
             written += put;
             continue;
         }
-        if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            // Closed by the server before it read: it let the connection go.
+            outcome = LocalSend::Busy;
             break;
+        }
         pollfd waiting{descriptor, POLLOUT, 0};
         const qint64 left = deadline.remainingTime();
         if (left == 0)
@@ -178,6 +221,8 @@ LocalSend sendLocal(const QString &path, const QByteArray &message, int writeMs)
         if (ready == 0 || (ready < 0 && errno != EINTR))
             break;
     }
+    if (written == message.size())
+        outcome = awaitAnswer(descriptor, taken, deadline);
     closeDescriptor(descriptor);
-    return written == message.size() ? LocalSend::Sent : LocalSend::Failed;
+    return outcome;
 }

@@ -9,7 +9,7 @@ class QSocketNotifier;
 
 // One accepted connection on a LocalServer: the few calls the instance guard
 // needs, on a plain AF_UNIX stream socket. Incoming bytes are read as they
-// come; nothing is written back.
+// come; one byte may be written back, to say a message was taken.
 class LocalConnection : public QObject {
     Q_OBJECT
 
@@ -19,10 +19,19 @@ public:
     ~LocalConnection() override;
 
     int socketDescriptor() const { return m_descriptor; }
+    bool isOpen() const { return m_descriptor >= 0; }
     qsizetype bytesAvailable() const { return m_buffer.size(); }
     bool canReadLine() const { return m_buffer.contains('\n'); }
     // Up to and including the first line feed, at most `maxSize` bytes.
     QByteArray readLine(qsizetype maxSize);
+
+    // Reads what has arrived by now, without waiting: readyRead() follows
+    // where bytes came, disconnected() where the peer has gone.
+    void readWaiting() { readIncoming(); }
+
+    // Writes one byte back without waiting; false where it did not go (the
+    // peer has gone, or reads nothing).
+    bool answer(char byte);
 
     // Closes the connection at once; disconnected() follows if it was open.
     void abort();
@@ -77,11 +86,16 @@ private:
 };
 
 enum class LocalSend {
-    NoServer, // nobody listens at the path, or its queue is full: try again
-    Sent,     // every byte was taken
-    Failed,   // connected, but the bytes did not all go
+    NoServer,   // nobody listens at the path
+    Busy,       // a server listens, but did not take the message: its queue was
+                // full, or it closed the connection before it read the message
+    Taken,      // the server answered `taken`, or read the whole message and
+                // closed the connection (a server that does not answer)
+    Unanswered, // the message went (or was going), and no answer came in time
 };
 
-// Connects to the server at `path` and writes `message`, waiting at most
-// `writeMs` for the peer to take it.
-LocalSend sendLocal(const QString &path, const QByteArray &message, int writeMs);
+// Connects to the server at `path`, writes `message` and waits for the
+// server's answer, at most `answerMs` in all. A server closes a connection
+// with unread bytes in it by resetting it, and one it has read to the end
+// plainly: so a plain end after the whole message is a message taken.
+LocalSend sendLocal(const QString &path, const QByteArray &message, char taken, int answerMs);

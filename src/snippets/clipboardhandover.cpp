@@ -24,10 +24,10 @@ namespace {
 constexpr char kOwnBinary[] = "/proc/self/exe";
 constexpr char kNullDevice[] = "/dev/null";
 constexpr int kFirstInheritedFd = STDERR_FILENO + 1;
-// How long the end waits for the keeper to take the clipboard over. Within
-// it the clipboard never stands empty; past it (a huge text, a slow
-// machine) the keeper still takes it, if nobody else has, once ready.
-constexpr int kHandOverPatienceMs = 1000;
+// How long the end waits for the keeper to take the clipboard over
+// (kHandOverPatienceMs). Within it the clipboard never stands empty; past it
+// (a huge text, a slow machine) the keeper still takes it, if nobody else
+// has, once ready, and serves it: the pipe it reports on is closed by then.
 
 // Puts the text into an anonymous memory file: the keeper reads it as its
 // standard input whenever it is ready, and no write of ours waits on it
@@ -98,7 +98,7 @@ void awaitReport(int reportFd) {
     pollfd report{reportFd, POLLIN, 0};
     int ready = 0;
     do
-        ready = poll(&report, 1, kHandOverPatienceMs);
+        ready = poll(&report, 1, handOverPatience()());
     while (ready < 0 && errno == EINTR);
 }
 
@@ -135,6 +135,11 @@ bool startKeeper(const QByteArray &text, quint32 from) {
     return started;
 }
 } // namespace
+
+HandOverPatience &handOverPatience() {
+    static HandOverPatience seam([] { return kHandOverPatienceMs; });
+    return seam;
+}
 
 bool keepClipboardAfterExit() {
     const std::optional<X11ClipboardOwners> owners = x11ClipboardOwners();

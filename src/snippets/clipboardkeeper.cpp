@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -17,10 +19,15 @@ constexpr int kNoDisplay = 2;
 constexpr char kNullDevice[] = "/dev/null";
 
 // The program waits on this byte to end: the clipboard has changed hands
-// by then, whichever way, and has not stood empty in between.
+// by then, whichever way, and has not stood empty in between. A program
+// that has stopped waiting (a huge text, a slow machine) has closed the
+// pipe: the write fails, and the keeper goes on all the same.
 void tellProgram() {
     const char done = 1;
-    [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, &done, 1);
+    ssize_t written = 0;
+    do
+        written = write(STDOUT_FILENO, &done, 1);
+    while (written < 0 && errno == EINTR);
     // Later output must not land on a pipe nobody reads.
     const int null = open(kNullDevice, O_WRONLY | O_CLOEXEC);
     if (null >= 0) {
@@ -35,6 +42,9 @@ bool isClipboardKeeper(int argc, char **argv) {
 }
 
 int runClipboardKeeper(int &argc, char **argv) {
+    // Started with every signal at its default: a write to the program's
+    // closed report pipe must fail with EPIPE rather than end the keeper.
+    std::signal(SIGPIPE, SIG_IGN);
     const auto from = static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 10));
     QFile input;
     if (!input.open(STDIN_FILENO, QIODevice::ReadOnly)) {

@@ -16,5 +16,7 @@ bool isClipboardKeeper(int argc, char **argv);
 // The keeper's whole life: reads the text from standard input, takes the
 // clipboard over with it from the program's window (never from a program
 // that took it since), writes one byte to standard output once it has
-// taken it or let it be, and returns once another program has taken it.
+// taken it or let it be (a program that no longer waits for it harms
+// nothing: SIGPIPE is ignored), and returns once another program has
+// taken it.
 int runClipboardKeeper(int &argc, char **argv);

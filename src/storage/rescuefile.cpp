@@ -83,15 +83,28 @@ QStringList rescueFiles() {
     return paths;
 }
 
+QString rescueReport(const QStringList &files, const QString &folder, const QString &listFile) {
+    const QString howToUse =
+        QCoreApplication::translate(
+            "RescueFile", "To go on with a rescued list, put it in place of %1 and choose "
+                          "File > Load List. Each start names the rescue files until they "
+                          "are moved or deleted")
+            .arg(listFile);
+    if (files.size() <= kRescueFilesNamedMax)
+        return QCoreApplication::translate("RescueFile",
+                                           "When Quillnest last ended, its list could not be "
+                                           "saved and was kept in a rescue file:\n\n%1\n\n%2")
+            .arg(files.join(QLatin1Char('\n')), howToUse);
+    return QCoreApplication::translate("RescueFile",
+                                       "When Quillnest ended without saving its list, the list "
+                                       "was kept in a rescue file. %1 rescue files (%2) are in "
+                                       "the folder:\n\n%3\n\n%4")
+        .arg(QString::number(files.size()), kPrefix + QLatin1Char('*') + kSuffix, folder, howToUse);
+}
+
 void reportRescueFiles() {
     const QStringList files = rescueFiles();
     if (files.isEmpty())
         return;
-    throw AppError(QCoreApplication::translate(
-                       "RescueFile",
-                       "When Quillnest last ended, its list could not be saved and was kept "
-                       "in a rescue file:\n\n%1\n\nTo go on with a rescued list, put it in place "
-                       "of %2 and choose File > Load List. Each start names the rescue files "
-                       "until they are moved or deleted")
-                       .arg(files.join(QLatin1Char('\n')), listFilePath()));
+    throw AppError(rescueReport(files, stateFolder(), listFilePath()));
 }

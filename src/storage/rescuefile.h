@@ -31,6 +31,15 @@ QString writeRescueFile(const SnippetList &snippets, const QString &listFile, qs
 // The paths of the rescue files in the folder, sorted by name.
 QStringList rescueFiles();
 
-// Throws AppError naming the rescue files present, and how to use one; does
-// nothing when there are none.
+// Up to this many rescue files are named one a line in the start's error
+// box; more are named by their folder and their count, so that the box
+// stays on the screen, its OK button with it.
+inline constexpr qsizetype kRescueFilesNamedMax = 8;
+
+// What the start's error box says of the rescue `files` (paths, sorted by
+// name, at least one) in `folder`, and how to use one in place of `listFile`.
+QString rescueReport(const QStringList &files, const QString &folder, const QString &listFile);
+
+// Throws AppError naming the rescue files present (see rescueReport), and
+// how to use one; does nothing when there are none.
 void reportRescueFiles();

@@ -43,10 +43,10 @@ kill -0 "$E2E_APP_PID" || e2e_fail "the program died"
 
 # Prints the PIDs of the clipboard keepers of this test (their HOME is ours;
 # other tests may run keepers of their own), one a line. A keeper goes by
-# the program's name in process lists.
+# the program's name in process lists (or by NAME, the binary that started it).
 keepers() {
     local pid
-    for pid in $(pgrep -x quillnest || true); do
+    for pid in $(pgrep -x "${1:-quillnest}" || true); do
         tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | grep -qx -e --quillnest-keep-clipboard || continue
         tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "HOME=$HOME" || continue
         echo "$pid"
@@ -55,17 +55,18 @@ keepers() {
 
 expect_no_keeper() {
     local deadline=$((SECONDS + E2E_TIMEOUT))
-    until [ -z "$(keepers)" ]; do
-        ((SECONDS < deadline)) || e2e_fail "$1: a clipboard keeper is still running ($(keepers))"
+    until [ -z "$(keepers "${2:-}")" ]; do
+        ((SECONDS < deadline)) || e2e_fail "$1: a clipboard keeper is still running ($(keepers "${2:-}"))"
         sleep 0.1
     done
 }
 
-# Waits for exactly one keeper and puts its PID in KEEPER (and the teardown's list).
+# Waits for exactly one keeper (of the binary NAME, $2, if given) and puts
+# its PID in KEEPER (and the teardown's list).
 expect_keeper() {
     local deadline=$((SECONDS + E2E_TIMEOUT)) found
     while :; do
-        found=$(keepers)
+        found=$(keepers "${2:-}")
         if [ -n "$found" ]; then
             [ "$(grep -c . <<<"$found")" -eq 1 ] || e2e_fail "$1: more than one keeper: $found"
             KEEPER=$found
@@ -135,6 +136,22 @@ e2e_expect_eq "clipboard after a late keeper" "copied since" "$(e2e_clipboard)"
 kill -TERM "$E2E_APP_PID"
 expect_exit_zero "SIGTERM after a late keeper"
 expect_no_keeper "after an end with the clipboard taken"
+
+# The end stops waiting for the keeper before it reports, as with a huge
+# text on a slow machine: here the wait is cut to nothing, by the probe that
+# ends as the program does. The keeper's report then meets a closed pipe;
+# it lives on, takes the clipboard over and serves it.
+[ -x "${E2E_HANDOVERPROBE:-}" ] || e2e_fail "E2E_HANDOVERPROBE does not name the handover probe (ctest sets it)"
+timeout "$E2E_TIMEOUT" "$E2E_HANDOVERPROBE" 0 "handed over to a late keeper" >"$E2E_TMP/handover" ||
+    e2e_fail "the handover probe failed"
+e2e_expect_eq "what the handover probe started" keeper "$(cat "$E2E_TMP/handover")"
+expect_keeper "after an end that did not wait" handover_probe
+e2e_expect_clipboard "handed over to a late keeper"
+e2e_grace
+kill -0 "$KEEPER" || e2e_fail "the keeper died once its report found the pipe closed"
+e2e_expect_eq "clipboard from the late keeper" "handed over to a late keeper" "$(e2e_clipboard)"
+e2e_set_clipboard "taken from the late keeper"
+expect_no_keeper "after the late keeper's clipboard was taken" handover_probe
 
 # A clipboard manager runs: Qt hands the clipboard over to it at exit, and
 # no keeper starts.

@@ -2,11 +2,12 @@
 # A second start while the program runs: it ends at once with exit code 0,
 # shows no window, leaves the list file alone, and brings the running copy
 # forward, whether that copy was behind another window, minimized, or hidden
-# in the tray. A lock whose holder does not answer is no running copy's.
+# in the tray. A lock whose holder does not answer is no running copy's. A
+# flood of connections does not make a --show end with 0 unheard.
 QUILLNEST=$1
 source "$(dirname "$0")/lib/harness.sh"
 e2e_begin single_instance
-e2e_require xmessage timeout
+e2e_require xmessage timeout python3
 SECOND_START_LIMIT=5 # seconds; the second copy should need a fraction of one
 
 listfile=$XDG_CONFIG_HOME/Quillnest.ini
@@ -115,6 +116,32 @@ kill -0 "$E2E_APP_PID" || e2e_fail "the running copy died"
 xdotool windowactivate --sync "$cover"
 second_start
 expect_forward "asked again"
+
+# A flood of connections of the same user, hundreds held open at a time and
+# new ones all the while, none saying anything: --show is still taken and
+# the window comes forward; or, where the flood kept the request out, the
+# command says so on stderr and ends with exit code 1. It never ends with 0
+# unheard.
+socket=$(echo "$XDG_RUNTIME_DIR"/quillnest-*.sock)
+[ -S "$socket" ] || e2e_fail "no instance socket in $XDG_RUNTIME_DIR"
+e2e_spawn python3 "$(dirname "$0")/lib/socket_flood.py" "$socket" 400 >"$E2E_TMP/flood"
+flood=$E2E_LAST_PID
+e2e_wait_for "the flood of connections" grep -qx flooding "$E2E_TMP/flood"
+for round in 1 2 3; do
+    xdotool windowactivate --sync "$cover"
+    e2e_wait_for "the other window to be active" sh -c "[ \"\$(xprop -root _NET_ACTIVE_WINDOW | awk '{print \$NF}')\" = $(hex "$cover") ]"
+    status=0
+    XDG_CONFIG_HOME=$second_config timeout -k 1 "$SECOND_START_LIMIT" "$QUILLNEST" --show 2>"$E2E_TMP/show.err" || status=$?
+    case $status in
+    0) expect_forward "--show amid a flood of connections, round $round" ;;
+    1) grep -q 'did not take the request' "$E2E_TMP/show.err" ||
+        e2e_fail "--show amid a flood ended with 1 and said: $(cat "$E2E_TMP/show.err")" ;;
+    *) e2e_fail "--show amid a flood of connections ended with $status (124 or 137: it hung)" ;;
+    esac
+done
+kill -0 "$flood" || e2e_fail "the flood ended early"
+e2e_stop "$flood"
+kill -0 "$E2E_APP_PID" || e2e_fail "the running copy died in the flood"
 
 # Killed outright, the copy leaves its lock behind, and its PID may go to a
 # live process of the same name (the program's own clipboard keeper is one)

@@ -2,9 +2,10 @@
 // separate processes: it takes the lock in the folder and under the key it is
 // given (asking a holder for as many milliseconds as a third argument says,
 // else as long as the program does), says on stdout where it stands, and then either answers
-// requests until it is killed or asks the holder to come forward and ends. A holder that does not
-// answer ("unsent") leaves it where the program would be: holding the lock it took over, or
-// unguarded.
+// requests until it is killed or asks the holder to come forward and ends. A holder on whose
+// socket nothing listens ("unsent") leaves it where the program would be: holding the lock it
+// took over, or unguarded. One that listens but does not take the request ("untaken") ends it
+// with exit code 1, as the program ends.
 
 #include "instance/instanceguard.h"
 #include "instance/instancelock.h"
@@ -30,11 +31,17 @@ int main(int argc, char **argv) {
     InstanceLock lock(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
     if (lock.standing() == InstanceLock::Standing::Another) {
         say("another");
-        if (lock.askOrTakeOver(InstanceRequest::ComeForward, patience)) {
+        switch (lock.askOrTakeOver(InstanceRequest::ComeForward, patience)) {
+        case InstanceLock::Asked::Taken:
             say("sent");
             return 0;
+        case InstanceLock::Asked::NotTaken:
+            say("untaken");
+            return 1;
+        case InstanceLock::Asked::NoListener:
+            say("unsent");
+            break;
         }
-        say("unsent");
     }
     switch (lock.standing()) {
     case InstanceLock::Standing::Another:

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <chrono>
+#include <future>
 #include <memory>
 
 namespace {
@@ -34,8 +35,12 @@ class TestComeForward : public QObject {
         QSignalSpy answered(f.form->LMDOneInstance1, &InstanceGuard::answered);
         const InstanceLock second(folder.path(), kKey);
         QCOMPARE(second.standing(), InstanceLock::Standing::Another);
-        QVERIFY(second.send(request, kPatience, "token-of-the-start"));
+        // From a thread of its own, as it waits for the answer this one gives.
+        auto sent = std::async(std::launch::async, [&second, request] {
+            return second.send(request, kPatience, "token-of-the-start");
+        });
         QVERIFY(answered.wait());
+        QCOMPARE(sent.get(), InstanceLock::Asked::Taken);
         QCOMPARE(answered.at(0).at(0).value<InstanceRequest>(), request);
     }
 

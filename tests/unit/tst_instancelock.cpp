@@ -9,22 +9,39 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <atomic>
+#include <cstring>
 #include <ctime>
+#include <deque>
+#include <future>
 #include <memory>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 #include <utime.h>
 #include <vector>
 
+Q_DECLARE_METATYPE(LocalSend)
+
 namespace {
+// What a bare server does with the one connection it is sent.
+enum BareServer { Answers, ReadsAndCloses, ClosesUnread, QueueFull, NeverAccepts };
+
 constexpr int kStartMs = 5000;
 constexpr int kEndMs = 8000;
 constexpr int kCrowd = 10;
 constexpr int kFloodFiles = 64; // the holder's descriptor limit
 constexpr int kFlood = 4 * kFloodFiles;
 constexpr int kFloodConnectMs = 100;
+constexpr int kHeldFlood = 400;    // connections held open at a time
+constexpr int kFloodedStarts = 10; // second starts in the middle of it
 constexpr time_t kLongAgoSeconds = 30 * 24 * 3600;
 const QString kKey = QStringLiteral("quillnest-_0-0123456789abcdef");
 // How long a probe asks a holder that will never answer: the program's own
@@ -129,6 +146,73 @@ private Q_SLOTS:
         QCOMPARE(second.line(), QByteArray("another"));
         QCOMPARE(second.line(), QByteArray("sent"));
         QCOMPARE(first.line(), QByteArray("come-forward"));
+    }
+
+    // Connections of the same user that are opened and held all the while,
+    // hundreds at a time: a second start whose request the holder did not
+    // take must not end as if it had. Each start is answered, or says it
+    // was not (exit code 1); and each that ends with success was heard.
+    void heldFloodNeverSwallowsARequest() {
+        Probe first;
+        first.start(path());
+        QCOMPARE(first.line(), QByteArray("only"));
+
+        const QByteArray socketPath = QFile::encodeName(folder->filePath(kKey + ".sock"));
+        std::atomic<bool> stop{false};
+        std::atomic<int> opened{0};
+        std::thread flood([&] {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path, socketPath.constData(), std::size_t(socketPath.size()));
+            std::deque<int> held;
+            while (!stop) {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+                if (fd < 0)
+                    break;
+                if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) !=
+                    0) {
+                    ::close(fd); // the queue is full: the holder is accepting
+                    std::this_thread::yield();
+                    continue;
+                }
+                ++opened;
+                held.push_back(fd);
+                if (held.size() > std::size_t(kHeldFlood)) {
+                    ::close(held.front());
+                    held.pop_front();
+                }
+            }
+            for (const int fd : held)
+                ::close(fd);
+        });
+        const auto stopFlood = qScopeGuard([&] {
+            stop = true;
+            flood.join();
+        });
+        QTRY_VERIFY(opened > kHeldFlood);
+
+        int sent = 0;
+        for (int i = 0; i < kFloodedStarts; ++i) {
+            Probe second;
+            second.start(path());
+            QCOMPARE(second.line(), QByteArray("another"));
+            const QByteArray said = second.line(kEndMs);
+            if (said == "sent") {
+                QVERIFY(second.endedCleanly());
+                ++sent;
+                continue;
+            }
+            QCOMPARE(said, QByteArray("untaken"));
+            QVERIFY(second.process->waitForFinished(kEndMs));
+            QCOMPARE(second.process->exitCode(), 1);
+        }
+        QVERIFY(opened > 2 * kHeldFlood);
+        stop = true;
+        for (int i = 0; i < sent; ++i)
+            QCOMPARE(first.line(), QByteArray("come-forward"));
+        // The holder takes what reached it: under this flood, every start.
+        QCOMPARE(sent, kFloodedStarts);
+        QCOMPARE(first.process->state(), QProcess::Running);
     }
 
     void otherKeyRunsBeside() {
@@ -252,7 +336,8 @@ private Q_SLOTS:
         const InstanceLock lock(dir, kKey);
         QCOMPARE(lock.standing(), InstanceLock::Standing::Unguarded);
         QVERIFY(!lock.server());
-        QVERIFY(!lock.send(InstanceRequest::ComeForward, std::chrono::milliseconds(0)));
+        QVERIFY(lock.send(InstanceRequest::ComeForward, std::chrono::milliseconds(0)) ==
+                InstanceLock::Asked::NoListener);
     }
 
     void socketIsTheUsersAlone() {
@@ -278,12 +363,15 @@ private Q_SLOTS:
     void localSocketCarriesAMessage() {
         const QString socketPath = folder->filePath(QStringLiteral("direct.sock"));
         const QByteArray message = encodeRequest(InstanceRequest::OpenMenu, "token");
-        QCOMPARE(sendLocal(socketPath, message, kStartMs), LocalSend::NoServer);
+        QCOMPARE(sendLocal(socketPath, message, kInstanceTaken, kStartMs), LocalSend::NoServer);
         {
             LocalServer server;
             QVERIFY2(server.listen(socketPath), qPrintable(server.errorString()));
             QSignalSpy arrived(&server, &LocalServer::newConnection);
-            QCOMPARE(sendLocal(socketPath, message, kStartMs), LocalSend::Sent);
+            // From a thread of its own: it waits for the answer this one gives.
+            auto sent = std::async(std::launch::async, [&] {
+                return sendLocal(socketPath, message, kInstanceTaken, kStartMs);
+            });
             QTRY_COMPARE(arrived.count(), 1);
             const std::unique_ptr<LocalConnection> connection(server.nextPendingConnection());
             QVERIFY(connection);
@@ -292,12 +380,67 @@ private Q_SLOTS:
             QCOMPARE(connection->readLine(3), message.left(3));
             QCOMPARE(connection->readLine(kInstanceMessageMax), message.mid(3));
             QCOMPARE(connection->bytesAvailable(), 0);
-            // The sender closes once it has written; the end is seen and the
-            // descriptor let go.
+            QVERIFY(connection->answer(kInstanceTaken));
+            QVERIFY(sent.get() == LocalSend::Taken);
+            // The sender closes once it has its answer; the end is seen and
+            // the descriptor let go.
             QTRY_COMPARE(connection->socketDescriptor(), -1);
         }
         QVERIFY(!QFileInfo::exists(socketPath));
-        QCOMPARE(sendLocal(socketPath, message, kStartMs), LocalSend::NoServer);
+        QCOMPARE(sendLocal(socketPath, message, kInstanceTaken, kStartMs), LocalSend::NoServer);
+    }
+
+    // What a sender makes of the ways a server takes a connection, or lets
+    // it go: only a server that read the whole request has it. The server
+    // here is a bare socket, so that nothing reads what the case leaves unread.
+    void senderTellsTakenFromDropped_data() {
+        QTest::addColumn<int>("server");
+        QTest::addColumn<LocalSend>("expected");
+        QTest::newRow("answered") << int(BareServer::Answers) << LocalSend::Taken;
+        QTest::newRow("read to the end, closed without an answer (an older copy)")
+            << int(BareServer::ReadsAndCloses) << LocalSend::Taken;
+        QTest::newRow("closed with the request unread")
+            << int(BareServer::ClosesUnread) << LocalSend::Busy;
+        QTest::newRow("queue full") << int(BareServer::QueueFull) << LocalSend::Busy;
+        QTest::newRow("never accepted") << int(BareServer::NeverAccepts) << LocalSend::Unanswered;
+    }
+    void senderTellsTakenFromDropped() {
+        QFETCH(int, server);
+        QFETCH(LocalSend, expected);
+        const QByteArray path = QFile::encodeName(folder->filePath(QStringLiteral("bare.sock")));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+        const auto *where = reinterpret_cast<const sockaddr *>(&address);
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(listener >= 0);
+        const auto closeListener = qScopeGuard([listener] { ::close(listener); });
+        // A queue of none still takes one connection: the filler's.
+        QVERIFY(::bind(listener, where, sizeof address) == 0 && ::listen(listener, 0) == 0);
+        const int filler = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const auto closeFiller = qScopeGuard([filler] { ::close(filler); });
+        if (server == BareServer::QueueFull)
+            QVERIFY(::connect(filler, where, sizeof address) == 0);
+
+        const QByteArray message = encodeRequest(InstanceRequest::ComeForward);
+        auto sent = std::async(std::launch::async, [&] {
+            // Where nothing will answer, the answer is not waited for at all.
+            return sendLocal(QFile::decodeName(path), message, kInstanceTaken,
+                             server == BareServer::NeverAccepts ? 0 : kStartMs);
+        });
+        if (server != BareServer::QueueFull && server != BareServer::NeverAccepts) {
+            const int peer = ::accept(listener, nullptr, nullptr);
+            QVERIFY(peer >= 0);
+            pollfd arrived{peer, POLLIN, 0};
+            QCOMPARE(::poll(&arrived, 1, kStartMs), 1); // the request is there
+            char bytes[kInstanceMessageMax];
+            if (server != BareServer::ClosesUnread)
+                QCOMPARE(::read(peer, bytes, sizeof bytes), ssize_t(message.size()));
+            if (server == BareServer::Answers)
+                QCOMPARE(::write(peer, &kInstanceTaken, 1), ssize_t(1));
+            ::close(peer);
+        }
+        QCOMPARE(sent.get(), expected);
     }
 
     // What reaches the socket is not always a copy of ours.

@@ -9,10 +9,15 @@
 #include "storage/rescuefile.h"
 #include "storage/statefolder.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -29,6 +34,16 @@ mode_t modeOf(const QString &path) {
 QByteArray bytesOf(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What reportRescueFiles() says; empty where it says nothing.
+QString rescueMessage() {
+    try {
+        reportRescueFiles();
+    } catch (const AppError &e) {
+        return e.message();
+    }
+    return QString();
 }
 } // namespace
 
@@ -201,6 +216,88 @@ private Q_SLOTS:
         QVERIFY2(message.contains(earlier + QLatin1Char('\n') + later), qPrintable(message));
         QVERIFY2(message.contains(listFilePath()), qPrintable(message));
         QVERIFY(!message.contains(QStringLiteral("notes.txt")));
+    }
+
+    // A few rescue files are named one a line; more are named by their
+    // folder and their count, however many there are.
+    void startNamesFewAndCountsMany_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("eachNamed");
+        QTest::newRow("one") << 1 << true;
+        QTest::newRow("as many as are named") << int(kRescueFilesNamedMax) << true;
+        QTest::newRow("one more") << int(kRescueFilesNamedMax) + 1 << false;
+        QTest::newRow("two hundred") << 200 << false;
+    }
+    void startNamesFewAndCountsMany() {
+        QFETCH(int, count);
+        QFETCH(bool, eachNamed);
+        QVERIFY(QDir().mkpath(folder));
+        QStringList files;
+        for (int i = 0; i < count; ++i) {
+            files << folder + QLatin1Char('/') + rescueFileName(kWhen.addSecs(i));
+            QFile file(files.back());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(rescueFiles(), files);
+
+        const QString message = rescueMessage();
+        QVERIFY2(message.contains(listFilePath()), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("File > Load List")), qPrintable(message));
+        if (eachNamed) {
+            QVERIFY2(
+                message.startsWith(
+                    QStringLiteral(
+                        "When Quillnest last ended, its list could not be saved and was kept in "
+                        "a rescue file:\n\n") +
+                    files.join(QLatin1Char('\n')) + QStringLiteral("\n\n")),
+                qPrintable(message));
+            return;
+        }
+        QVERIFY2(message.contains(QStringLiteral("%1 rescue files (Quillnest-rescued-*.ini) are "
+                                                 "in the folder:\n\n%2\n\n")
+                                      .arg(count)
+                                      .arg(folder)),
+                 qPrintable(message));
+        for (const QString &file : files)
+            QVERIFY2(!message.contains(QFileInfo(file).fileName()), qPrintable(file));
+        // As many lines as for one file.
+        QCOMPARE(message.count(QLatin1Char('\n')), 4);
+    }
+
+    // The real error box for two hundred rescue files stands on the screen,
+    // its OK button with it.
+    void boxForManyRescuesFitsTheScreen() {
+        QVERIFY(QDir().mkpath(folder));
+        for (int i = 0; i < 200; ++i) {
+            QFile file(folder + QLatin1Char('/') + rescueFileName(kWhen.addSecs(i)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QRect box;
+        QRect ok;
+        QRect screen;
+        bool exposed = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            exposed = QTest::qWaitForWindowExposed(shown);
+            box = shown->frameGeometry();
+            const QAbstractButton *button = shown->button(QMessageBox::Ok);
+            if (button)
+                ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+            screen = shown->screen()->availableGeometry();
+            shown->accept();
+        });
+        Application::guard(reportRescueFiles);
+        QVERIFY(exposed);
+        QVERIFY(!box.isEmpty());
+        QVERIFY2(screen.contains(box), qPrintable(QStringLiteral("%1x%2 at %3,%4")
+                                                      .arg(box.width())
+                                                      .arg(box.height())
+                                                      .arg(box.x())
+                                                      .arg(box.y())));
+        QVERIFY(!ok.isEmpty());
+        QVERIFY(screen.contains(ok));
     }
 };
 
