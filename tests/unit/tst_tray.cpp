@@ -96,6 +96,8 @@ class TestTray : public QObject {
     std::optional<TrayIcon::WaitLength::Override> noWaits;
     int absencesTimed = 0; // waits begun for an area that has gone to come back
 
+    // The area takes the step, and the desktop tells the icon's watch of it
+    // where the step says so.
     void apply(AreaStep step) {
         areaPresent = step != AreaStep::Goes;
         if (step != AreaStep::ComesBackUnreported && areaChanged)
