@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake g++ make pkgconf qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev librsvg2-bin libxcb1-dev libxcb-xtest0-dev
+    cmake g++ make pkgconf qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev librsvg2-bin libxcb1-dev libxcb-xtest0-dev libxcb-xfixes0-dev
     # run; Qt's Wayland plugin stays out: on Wayland desktops the program
     # runs through XWayland, where its tray menu works everywhere
     qt6-qpa-plugins fonts-liberation2 qt6-translations-l10n

@@ -1,5 +1,6 @@
 #include "common/platform.h"
 
+#include "common/statusnotifiernames.h"
 #include "common/x11.h"
 
 #include <QDBusConnection>
@@ -10,20 +11,15 @@
 #include <QGuiApplication>
 
 namespace {
-const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
-const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
-const QString kGnomeShell = QStringLiteral("org.gnome.Shell");
-const QStringList kHostNamePrefixes = {QStringLiteral("org.kde.StatusNotifierHost-"),
-                                       QStringLiteral("org.freedesktop.StatusNotifierHost-")};
 // A watcher that does not answer within this time counts as no watcher: the
 // question is asked on the GUI thread.
 constexpr int kWatcherPatienceMs = 1000;
 
 bool watcherSaysHostRegistered(const QDBusConnection &bus) {
     QDBusMessage get = QDBusMessage::createMethodCall(
-        kWatcher, kWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+        kSniWatcher, kSniWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"),
         QStringLiteral("Get"));
-    get << kWatcher << QStringLiteral("IsStatusNotifierHostRegistered");
+    get << QString(kSniWatcher) << QStringLiteral("IsStatusNotifierHostRegistered");
     const QDBusReply<QDBusVariant> answer = bus.call(get, QDBus::Block, kWatcherPatienceMs);
     return answer.isValid() && answer.value().variant().toBool();
 }
@@ -34,7 +30,7 @@ StatusNotifierLook lookAtStatusNotifierHosts() {
     const QDBusConnectionInterface *names = bus.isConnected() ? bus.interface() : nullptr;
     if (!names)
         return look;
-    const QDBusReply<QString> watcher = names->serviceOwner(kWatcher);
+    const QDBusReply<QString> watcher = names->serviceOwner(kSniWatcher);
     if (!watcher.isValid())
         return look;
     look.watcherOwner = watcher.value();
@@ -43,7 +39,7 @@ StatusNotifierLook lookAtStatusNotifierHosts() {
     look.watcherIsGnomeShell = shell.isValid() && shell.value() == look.watcherOwner;
     const QDBusReply<QStringList> all = names->registeredServiceNames();
     for (const QString &name : all.value()) {
-        for (const QString &prefix : kHostNamePrefixes)
+        for (const QLatin1String prefix : kSniHostNamePrefixes)
             look.namedHosts += name.startsWith(prefix) ? 1 : 0;
     }
     return look;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <qpa/qplatformnativeinterface.h>
+#include <xcb/xfixes.h>
 #include <xcb/xtest.h>
 
 namespace {
@@ -103,6 +104,48 @@ bool x11TakeSelectionOver(xcb_connection_t *connection, const char *selection, x
     xcb_ungrab_server(connection);
     xcb_flush(connection);
     return free;
+}
+
+namespace {
+constexpr uint32_t kOwnerChanges = XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                   XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                   XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE;
+
+// The window the reports are addressed to; any window would do.
+xcb_window_t firstRoot(xcb_connection_t *connection) {
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+} // namespace
+
+std::optional<X11SelectionWatch> x11WatchSelectionOwner(xcb_connection_t *connection,
+                                                        const char *selection) {
+    const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
+    if (!xfixes || !xfixes->present)
+        return std::nullopt;
+    // A client names the version of XFixes it speaks before its first request
+    // of it. This names the newest the library knows, as Qt does on the same
+    // connection, so Qt's own use of the extension keeps what it agreed.
+    const XcbReply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
+        connection,
+        xcb_xfixes_query_version(connection, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
+        nullptr));
+    const xcb_atom_t name = atom(connection, selection);
+    if (!version || name == XCB_ATOM_NONE)
+        return std::nullopt;
+    xcb_xfixes_select_selection_input(connection, firstRoot(connection), name, kOwnerChanges);
+    xcb_flush(connection);
+    return X11SelectionWatch{name, uint8_t(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY)};
+}
+
+void x11UnwatchSelectionOwner(xcb_connection_t *connection, const X11SelectionWatch &watch) {
+    xcb_xfixes_select_selection_input(connection, firstRoot(connection), watch.selection, 0);
+    xcb_flush(connection);
+}
+
+bool x11ReportsOwnerChange(const X11SelectionWatch &watch, const xcb_generic_event_t *event) {
+    return (event->response_type & ~0x80) == watch.notifyEvent &&
+           reinterpret_cast<const xcb_xfixes_selection_notify_event_t *>(event)->selection ==
+               watch.selection;
 }
 
 std::optional<QMargins> x11FrameExtents(QWindow *window) {

@@ -30,6 +30,23 @@ bool x11OwnWindow(xcb_connection_t *connection, xcb_window_t window);
 bool x11TakeSelectionOver(xcb_connection_t *connection, const char *selection, xcb_window_t from,
                           const std::function<void()> &take);
 
+// A request to hear of each change of a selection's owner, through the
+// XFixes extension.
+struct X11SelectionWatch {
+    xcb_atom_t selection;
+    uint8_t notifyEvent; // the response type the server reports changes by
+};
+
+// Asks the server to report each change of the selection's owner: a new
+// owner, the owner's window destroyed, its client gone. Nothing where the
+// server lacks XFixes.
+std::optional<X11SelectionWatch> x11WatchSelectionOwner(xcb_connection_t *connection,
+                                                        const char *selection);
+// Asks for those reports no longer.
+void x11UnwatchSelectionOwner(xcb_connection_t *connection, const X11SelectionWatch &watch);
+// Whether an event is such a report.
+bool x11ReportsOwnerChange(const X11SelectionWatch &watch, const xcb_generic_event_t *event);
+
 // The decorations the window manager puts round a window, in the window's
 // own pixels, as it has told them (_NET_FRAME_EXTENTS); nothing before it has.
 std::optional<QMargins> x11FrameExtents(QWindow *window);

@@ -1,6 +1,7 @@
 #include "tray/trayicon.h"
 
 #include "common/firstcharacters.h"
+#include "common/trayhostwatch.h"
 #include "tray/traymenu.h"
 
 #include <QAction>
@@ -12,7 +13,8 @@ TrayIcon::TrayIcon(QObject *parent)
     : QObject(parent) {
     m_leftClick.setSingleShot(true);
     connect(&m_leftClick, &QTimer::timeout, this, [this] { popUpAtPointer(LeftPopupMenu); });
-    connect(&m_areaCheck, &QTimer::timeout, this, &TrayIcon::checkArea);
+    m_areaAbsence.setSingleShot(true);
+    connect(&m_areaAbsence, &QTimer::timeout, this, &TrayIcon::areaStayedAway);
 }
 
 TrayIcon::~TrayIcon() {
@@ -51,7 +53,8 @@ void TrayIcon::setActive(bool active) {
     m_active = active;
     if (!active) {
         m_leftClick.stop();
-        m_areaCheck.stop();
+        m_areaAbsence.stop();
+        m_areaWatch.reset();
         m_icon->hide();
         return;
     }
@@ -64,20 +67,42 @@ void TrayIcon::setActive(bool active) {
     // handed over; on an XEmbed tray Qt opens it on a right click.
     m_icon->setContextMenu(PopupMenu);
     m_icon->show();
-    m_areaMisses = 0;
-    m_areaCheck.start(waitLength()(Wait::AreaLook));
+    m_areaWatch = areaWatch()(m_protocol, [this] { areaMayHaveChanged(); });
+    // The area may have gone between the look that found it and the start of
+    // the watch. Asked on the same connections, after the watch's requests,
+    // this look also sees to it that the watch is in place.
+    areaMayHaveChanged();
 }
 
-TrayIcon::WaitLength &TrayIcon::waitLength() {
-    static WaitLength seam([](Wait wait) {
-        return wait == Wait::DoubleClick ? QApplication::doubleClickInterval() : kAreaCheckMs;
+TrayIcon::AreaWatch &TrayIcon::areaWatch() {
+    static AreaWatch seam([](std::optional<TrayProtocol> protocol, std::function<void()> changed) {
+        auto watch = std::make_unique<TrayHostWatch>(protocol);
+        // Queued: the look that follows a change asks the X server and the
+        // session bus again, which has no place inside their event handling.
+        QObject::connect(watch.get(), &TrayHostWatch::mayHaveChanged, watch.get(),
+                         std::move(changed), Qt::QueuedConnection);
+        return std::unique_ptr<QObject>(std::move(watch));
     });
     return seam;
 }
 
-void TrayIcon::checkArea() {
-    m_areaMisses = lookForArea() ? 0 : m_areaMisses + 1;
-    if (m_areaMisses == kAreaMissesBeforeLost)
+TrayIcon::WaitLength &TrayIcon::waitLength() {
+    static WaitLength seam([](Wait wait) {
+        return wait == Wait::DoubleClick ? QApplication::doubleClickInterval() : kAreaAbsenceMs;
+    });
+    return seam;
+}
+
+void TrayIcon::areaMayHaveChanged() {
+    if (lookForArea())
+        m_areaAbsence.stop();
+    else if (!m_areaAbsence.isActive())
+        m_areaAbsence.start(waitLength()(Wait::AreaAbsence));
+}
+
+void TrayIcon::areaStayedAway() {
+    // Looked for once more, in case it came back with no word of it.
+    if (!lookForArea())
         Q_EMIT areaLost();
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "common/platform.h"
@@ -64,18 +66,25 @@ public:
     // until the icon is first made active.
     QSystemTrayIcon *platformIcon() const { return m_icon; }
 
-    // How often the notification area is looked for while the icon is
-    // active, and how many looks in a row must miss it before it counts as
-    // gone: a panel that restarts comes back within that time, and the icon
-    // with it.
-    static constexpr int kAreaCheckMs = 1000;
-    static constexpr int kAreaMissesBeforeLost = 5;
+    // While the icon is active, the notification area is looked for only
+    // when the desktop tells of a change. What tells it: the desktop's
+    // watch for an icon of the protocol (TrayHostWatch), or a test's
+    // stand-in. It calls `changed` at each change for as long as what it
+    // returns lives.
+    using AreaWatch = Seam<std::unique_ptr<QObject>(std::optional<TrayProtocol> protocol,
+                                                    std::function<void()> changed)>;
+    static AreaWatch &areaWatch();
 
-    // The icon's two waits: for a second click of a double-click, and
-    // between looks for the area.
-    enum class Wait { DoubleClick, AreaLook };
+    // How long the area may stay away while the icon is active before it
+    // counts as gone: a panel that restarts comes back within that time, and
+    // the icon with it.
+    static constexpr int kAreaAbsenceMs = 5000;
+
+    // The icon's two waits: for a second click of a double-click, and for
+    // an area that has gone to come back.
+    enum class Wait { DoubleClick, AreaAbsence };
     // How long each lasts, in milliseconds: the desktop's double-click time
-    // and kAreaCheckMs, or what a test that drives the waits itself sets.
+    // and kAreaAbsenceMs, or what a test that drives the waits itself sets.
     using WaitLength = Seam<int(Wait)>;
     static WaitLength &waitLength();
 
@@ -93,7 +102,8 @@ private:
     void popUpAtPointer(QMenu *menu);
     void runDefaultEntry();
     void prepareMenus();
-    void checkArea();
+    void areaMayHaveChanged();
+    void areaStayedAway();
     bool clickRestores() const;
     QSystemTrayIcon *ensurePlatformIcon();
 
@@ -107,7 +117,8 @@ private:
     // a menu that has opened under the pointer; a second click in that time
     // is a double-click.
     QTimer m_leftClick;
-    QTimer m_areaCheck;
-    int m_areaMisses = 0;
+    // Runs from the look that misses the area until one finds it again.
+    QTimer m_areaAbsence;
+    std::unique_ptr<QObject> m_areaWatch; // while the icon is active
     bool m_active = false;
 };

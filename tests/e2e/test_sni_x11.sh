@@ -4,7 +4,8 @@
 # hide, the left button's menu (ours) and the right button's (drawn by the
 # host from the exported menu), a snippet copied from each, and a restore by
 # each way: the left menu, a double-click (two activations to us), the
-# host's menu. Then "Save and Exit" from the host's menu, and SIGTERM.
+# host's menu. Then the host goes while the window is hidden, and comes
+# back; "Save and Exit" from the host's menu, and SIGTERM.
 QUILLNEST=$1
 source "$(dirname "$0")/lib/harness.sh"
 source "$(dirname "$0")/lib/hosts.sh"
@@ -21,9 +22,12 @@ win=$(e2e_window '^Quillnest - Ver 1\.0$')
 e2e_expect_sni_items 0 >/dev/null # no icon while the window is shown
 
 # The host lays its icons out from the left end of its bar.
-read -r hx hy _ hh <<<"$(e2e_client_geometry "$(e2e_sni_host_window)")"
-icon_x=$((hx + hh / 2))
-icon_y=$((hy + hh / 2))
+find_icon() {
+    read -r hx hy _ hh <<<"$(e2e_client_geometry "$(e2e_sni_host_window)")"
+    icon_x=$((hx + hh / 2))
+    icon_y=$((hy + hh / 2))
+}
+find_icon
 
 hide() {
     xdotool windowactivate --sync "$win" key alt+F4
@@ -90,6 +94,22 @@ for round in 1 2 3; do
         ;;
     esac
 done
+
+# The host goes while the window is hidden, the watcher staying: once it
+# has stayed away a few seconds, the window waits on the taskbar, minimized.
+# With a host back, the next close hides to it, and a double-click restores.
+hide
+e2e_stop_sni_tray
+E2E_TIMEOUT=30 e2e_expect_wm_state "$win" Iconic
+kill -0 "$E2E_APP_PID" || e2e_fail "losing the tray host ended the program"
+e2e_start_sni_tray
+find_icon
+e2e_unminimize "$win"
+e2e_expect_sni_items 0 >/dev/null
+hide
+e2e_menu_baseline
+xdotool mousemove "$icon_x" "$icon_y" click --repeat 2 --delay 80 1
+expect_restored "double-click after the host came back"
 
 # "Save and Exit" from the host's menu: exit code 0, the list written.
 hide

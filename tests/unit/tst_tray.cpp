@@ -25,6 +25,8 @@
 #include <QTemporaryFile>
 #include <QTimer>
 #include <csignal>
+#include <functional>
+#include <memory>
 #include <optional>
 
 // Stands for a platform on which a minimized window does not stay minimized:
@@ -61,6 +63,16 @@ private:
 enum class Request { Close, Minimize, SessionEnd };
 Q_DECLARE_METATYPE(Request)
 Q_DECLARE_METATYPE(TrayHost)
+Q_DECLARE_METATYPE(TrayProtocol)
+
+// What becomes of the notification area while the window is hidden.
+enum class AreaStep {
+    Goes,                // and the desktop says so
+    ComesBack,           // and the desktop says so
+    ComesBackUnreported, // where the desktop says nothing
+    OtherChange,         // the desktop tells of a change that leaves the area there
+};
+Q_DECLARE_METATYPE(AreaStep)
 
 class TestTray : public QObject {
     Q_OBJECT
@@ -72,20 +84,24 @@ class TestTray : public QObject {
     int looks = 0;     // for the notification area, by the icon
     int exitCode = -1; // of the last end
     std::optional<TrayIcon::HostProbe::Override> area;
+    // The icon's watch on the area: how many run, for which protocol the
+    // last one started, and what tells it of a change while one runs.
+    int watching = 0;
+    std::optional<TrayProtocol> watchedProtocol;
+    std::function<void()> areaChanged;
+    std::optional<TrayIcon::AreaWatch::Override> watch;
     std::optional<ProgramEnder::Override> ender;
     // The icon's waits last no time: each ends at the next pass of the
     // event loop, so the test counts passes and looks, not milliseconds.
     std::optional<TrayIcon::WaitLength::Override> noWaits;
+    int absencesTimed = 0; // waits begun for an area that has gone to come back
 
-    // Runs the event loop until the icon has looked for the area `count`
-    // more times.
-    void runLooks(int count) {
-        constexpr int kMostPasses = 10'000;
-        const int until = looks + count;
-        for (int pass = 0; looks < until; ++pass) {
-            QVERIFY2(pass < kMostPasses, "the icon stopped looking for the area");
-            QCoreApplication::processEvents();
-        }
+    // The area takes the step, and the desktop tells the icon's watch of it
+    // where the step says so.
+    void apply(AreaStep step) {
+        areaPresent = step != AreaStep::Goes;
+        if (step != AreaStep::ComesBackUnreported && areaChanged)
+            areaChanged();
     }
 
     // Runs the event loop until nothing is left for it to do at once: every
@@ -146,12 +162,31 @@ private Q_SLOTS:
         ends = 0;
         looks = 0;
         exitCode = -1;
+        watching = 0;
+        watchedProtocol.reset();
+        areaChanged = nullptr;
         QDir(stateFolder()).removeRecursively();
         area.emplace(TrayIcon::hostProbe(), [this](std::optional<TrayProtocol>) {
             ++looks;
             return areaPresent ? areaHost : TrayHost::None;
         });
-        noWaits.emplace(TrayIcon::waitLength(), [](TrayIcon::Wait) { return 0; });
+        watch.emplace(TrayIcon::areaWatch(),
+                      [this](std::optional<TrayProtocol> protocol, std::function<void()> changed) {
+                          ++watching;
+                          watchedProtocol = protocol;
+                          areaChanged = std::move(changed);
+                          auto running = std::make_unique<QObject>();
+                          connect(running.get(), &QObject::destroyed, this, [this] {
+                              --watching;
+                              areaChanged = nullptr;
+                          });
+                          return running;
+                      });
+        absencesTimed = 0;
+        noWaits.emplace(TrayIcon::waitLength(), [this](TrayIcon::Wait wait) {
+            absencesTimed += wait == TrayIcon::Wait::AreaAbsence ? 1 : 0;
+            return 0;
+        });
         ender.emplace(programEnder(), [this](int code) {
             ++ends;
             exitCode = code;
@@ -162,6 +197,7 @@ private Q_SLOTS:
         f.close();
         noWaits.reset();
         ender.reset();
+        watch.reset();
         area.reset();
     }
 
@@ -227,21 +263,39 @@ private Q_SLOTS:
     // An area that goes while the window is hidden leaves it nowhere to be
     // reached: once it has stayed away, the window falls back to the
     // taskbar. A panel that restarts at once keeps the program in the tray.
+    // The steps all come within the time the area may stay away; a look at
+    // its end finds an area that came back without a word. An area that
+    // stays keeps the icon as it is: no loss, and no new icon after it.
+    // Each absence gets the whole time from its start: one that follows a
+    // return is timed anew, one the desktop reports twice is not.
     void areaThatGoesWhileHidden_data() {
-        QTest::addColumn<int>("missedLooks");
+        using Steps = QList<AreaStep>;
+        QTest::addColumn<Steps>("steps");
         QTest::addColumn<bool>("fallsBack");
-        QTest::newRow("gone for good") << TrayIcon::kAreaMissesBeforeLost << true;
-        QTest::newRow("restarting panel") << TrayIcon::kAreaMissesBeforeLost - 1 << false;
+        QTest::addColumn<int>("absences");
+        const AreaStep goes = AreaStep::Goes;
+        const AreaStep back = AreaStep::ComesBack;
+        QTest::newRow("gone for good") << Steps{goes} << true << 1;
+        QTest::newRow("restarting panel") << Steps{goes, back} << false << 1;
+        QTest::newRow("restarted, then gone for good") << Steps{goes, back, goes} << true << 2;
+        QTest::newRow("gone, said twice, back") << Steps{goes, goes, back} << false << 1;
+        QTest::newRow("back without a word")
+            << Steps{goes, AreaStep::ComesBackUnreported} << false << 1;
+        QTest::newRow("another change") << Steps{AreaStep::OtherChange} << false << 0;
     }
     void areaThatGoesWhileHidden() {
-        QFETCH(int, missedLooks);
+        QFETCH(QList<AreaStep>, steps);
         QFETCH(bool, fallsBack);
+        QFETCH(int, absences);
         hideToTray();
+        QSignalSpy lost(tray(), &TrayIcon::areaLost);
 
-        areaPresent = false;
-        runLooks(missedLooks - 1);
+        for (AreaStep step : steps)
+            apply(step);
         QVERIFY(hidden());
-        runLooks(1);
+        settle();
+        QCOMPARE(absencesTimed, absences);
+        QCOMPARE(lost.count(), fallsBack ? 1 : 0);
         areaPresent = true;
 
         if (fallsBack) {
@@ -254,11 +308,57 @@ private Q_SLOTS:
             QVERIFY(hidden());
             QVERIFY(iconShown());
         } else {
-            runLooks(2 * TrayIcon::kAreaMissesBeforeLost);
             QVERIFY(hidden());
             QVERIFY(iconShown());
         }
         QCOMPARE(ends, 0);
+    }
+
+    // The icon watches for the desktop's word that the area has changed
+    // while it is in the tray, for the protocol it speaks, and at no other
+    // time: the watch wakes the program.
+    void watchesTheAreaOnlyInTheTray_data() {
+        QTest::addColumn<TrayHost>("host");
+        QTest::addColumn<TrayProtocol>("protocol");
+        QTest::newRow("XEmbed") << TrayHost::XEmbed << TrayProtocol::XEmbed;
+        QTest::newRow("StatusNotifierItem")
+            << TrayHost::StatusNotifier << TrayProtocol::StatusNotifier;
+        QTest::newRow("GNOME Shell") << TrayHost::GnomeShell << TrayProtocol::StatusNotifier;
+    }
+    void watchesTheAreaOnlyInTheTray() {
+        QFETCH(TrayHost, host);
+        QFETCH(TrayProtocol, protocol);
+        areaHost = host;
+        QCOMPARE(watching, 0);
+
+        hideToTray();
+        QCOMPARE(watching, 1);
+        QCOMPARE(watchedProtocol, std::optional(protocol));
+        f.form->restorebutton->trigger();
+        QCOMPARE(watching, 0);
+
+        // Gone from the tray by the area's loss, too.
+        hideToTray();
+        apply(AreaStep::Goes);
+        settle();
+        QVERIFY(f.form->isMinimized());
+        QCOMPARE(watching, 0);
+        // Back in the tray, the watch is for the protocol of the icon Qt keeps.
+        areaPresent = true;
+        f.form->close();
+        QVERIFY(hidden());
+        QCOMPARE(watching, 1);
+        QCOMPARE(watchedProtocol, std::optional(protocol));
+    }
+
+    // Hidden in the tray with nothing happening, the program sleeps: each
+    // look for the area wakes it, so it looks only when the desktop tells of
+    // a change.
+    void idleInTrayLooksNoMore() {
+        hideToTray();
+        const int atHide = looks;
+        settle();
+        QCOMPARE(looks, atHide);
     }
 
     // Wayland has no minimized state to report back: a minimize request drops

@@ -41,11 +41,23 @@ e2e_start_sni_host() {
     e2e_start_session_bus
     e2e_spawn status-notifier-watcher >"$E2E_TMP/sni-watcher.log" 2>&1
     e2e_wait_for "the StatusNotifierWatcher" e2e_sni_watcher_property ProtocolVersion
-    e2e_spawn gtk-sni-tray-standalone --bottom >"$E2E_TMP/sni-host.log" 2>&1
+    e2e_start_sni_tray
+}
+
+# The host alone, the watcher running: gtk-sni-tray-standalone at the bottom.
+e2e_start_sni_tray() {
+    e2e_spawn gtk-sni-tray-standalone --bottom >>"$E2E_TMP/sni-host.log" 2>&1
     E2E_SNI_HOST_PID=$E2E_LAST_PID
     e2e_wait_for "the tray host to register" e2e_sni_host_registered
     e2e_wait_for "the tray host's window" e2e_sni_host_window
 }
+
+# Ends the host; the watcher stays, and says so once the host has gone.
+e2e_stop_sni_tray() {
+    e2e_stop "$E2E_SNI_HOST_PID"
+    e2e_wait_for "the tray host to go" e2e_no_sni_host_registered
+}
+e2e_no_sni_host_registered() { ! e2e_sni_host_registered; }
 
 # Prints the id of gtk-sni-tray-standalone's window.
 e2e_sni_host_window() {
