@@ -4,7 +4,8 @@
 # file's load and save against reading and writing the same bytes, the merge
 # of two machines' lists, the list and the tray submenu at lengths from
 # 1,000 to 1,000,000 snippets, quillnest --paste from the menu choice to the
-# text in another window, and the list file's watch beside a busy neighbour.
+# text in another window, the list file's watch beside a busy neighbour, and
+# a long text in the edit box against Qt's line edit alone.
 # Not part of the test suite; run it on an idle machine.
 # Usage: bench/run.sh [start-up runs]
 set -euo pipefail
@@ -25,3 +26,6 @@ bench/paste/run.sh
 echo
 echo "== the list file's watch beside a busy neighbour"
 build/bench/bench_listwatch
+echo
+echo "== a long text in the edit box"
+QT_QPA_PLATFORM=offscreen build/bench/bench_editbox 2>/dev/null
