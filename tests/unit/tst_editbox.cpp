@@ -12,7 +12,8 @@ namespace {
 constexpr qsizetype kShort = 100;
 constexpr qsizetype kMegabyte = 1024 * 1024;
 constexpr qsizetype kPasted = 64 * 1024;
-// Enough rounds of pasting kPasted and deleting it to fill the history twice.
+// Enough rounds of pasting kPasted and deleting it to fill the history twice
+// (each time it fills, it is emptied), and one more, which it still holds.
 constexpr int kRounds = int(2 * UndoBudget::kLimitCommands / (2 * kPasted) + 1);
 enum class Away { FocusToList, SnippetAdded, WindowClosed };
 
