@@ -5,7 +5,8 @@
 # of two machines' lists, the list and the tray submenu at lengths from
 # 1,000 to 1,000,000 snippets, quillnest --paste from the menu choice to the
 # text in another window, the list file's watch beside a busy neighbour,
-# and how often the program wakes hidden in the tray.
+# how often the program wakes hidden in the tray, and a long text in the
+# edit box against Qt's line edit alone.
 # Not part of the test suite; run it on an idle machine.
 # Usage: bench/run.sh [start-up runs]
 set -euo pipefail
@@ -29,3 +30,6 @@ build/bench/bench_listwatch
 echo
 echo "== hidden in the tray, left alone"
 bench/idle/run.sh
+echo
+echo "== a long text in the edit box"
+QT_QPA_PLATFORM=offscreen build/bench/bench_editbox 2>/dev/null

@@ -10,10 +10,12 @@
 #include "help/helplinks.h"
 #include "help/urllabel.h"
 #include "instance/instanceguard.h"
+#include "snippets/boundedundo.h"
 #include "snippets/caption.h"
 #include "snippets/onelinevalidator.h"
 #include "snippets/pasteintofocus.h"
 #include "snippets/snippetlistbox.h"
+#include "snippets/steadycursor.h"
 #include "snippets/submenuentry.h"
 #include "storage/listfile.h"
 #include "storage/listfilestate.h"
@@ -174,6 +176,10 @@ void TForm1::createMainPage() {
     toaddedit = placed(new QLineEdit(Panel2), 8, 32, 89, 21);
     toaddedit->setMaxLength(kNoLengthLimit); // a snippet is as long as the user makes it
     toaddedit->setValidator(new OneLineValidator(toaddedit));
+    // A long snippet stays cheap to hold in the box: its undo history is
+    // bounded, and its cursor does not redraw the whole text twice a second.
+    new BoundedUndo(toaddedit);
+    new SteadyCursor(toaddedit);
     toaddedit->setAccessibleName(tr("Text to add"));
     toaddedit->setToolTip(lines(QT_TRANSLATE_NOOP(
         "TForm1", "Add Text here and click the \"Add to list\"\r\nButton to add it to "
