@@ -9,13 +9,13 @@
 
 #include "app/application.h"
 #include "app/form1.h"
+#include "benchsnippets.h"
 
 #include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStyleHints>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 #include <algorithm>
@@ -149,10 +149,8 @@ int main(int argc, char **argv) {
               << '\n';
         return 0;
     }
-    QTemporaryDir configHome;
-    QTemporaryDir stateHome;
-    if (!configHome.isValid() || !qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit()) ||
-        !stateHome.isValid() || !qputenv("XDG_STATE_HOME", stateHome.path().toLocal8Bit()))
+    const PrivateHomes homes;
+    if (!homes.set())
         return 1;
     Application app(argc, argv);
     const int rounds = argc > 1 ? QByteArray(argv[1]).toInt() : kDefaultRounds;

@@ -24,7 +24,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <cstring>
@@ -221,10 +220,8 @@ void timeWindow(QTextStream &out, int count) {
 } // namespace
 
 int main(int argc, char **argv) {
-    QTemporaryDir configHome;
-    QTemporaryDir stateHome;
-    if (!configHome.isValid() || !qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit()) ||
-        !stateHome.isValid() || !qputenv("XDG_STATE_HOME", stateHome.path().toLocal8Bit()))
+    const PrivateHomes homes;
+    if (!homes.set())
         return 1;
     Application app(argc, argv);
     const QList<int> counts = countsToTime(argc, argv, kDefaultCounts);

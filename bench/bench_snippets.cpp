@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 #include <cmath>
@@ -195,10 +194,8 @@ int main(int argc, char **argv) {
         Application app(argc, argv);
         return runOne(QByteArray(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]));
     }
-    QTemporaryDir configHome;
-    QTemporaryDir stateHome;
-    if (!configHome.isValid() || !qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit()) ||
-        !stateHome.isValid() || !qputenv("XDG_STATE_HOME", stateHome.path().toLocal8Bit()))
+    const PrivateHomes homes;
+    if (!homes.set())
         return 1;
     Application app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
@@ -208,7 +205,7 @@ int main(int argc, char **argv) {
         counts.append(arguments.at(i).toInt());
     if (counts.isEmpty())
         counts = kDefaultCounts;
-    const QString resultFile = configHome.filePath(QStringLiteral("startup-ms"));
+    const QString resultFile = homes.configFile(QStringLiteral("startup-ms"));
     QList<QPair<int, double>> startups;
     for (const int count : counts) {
         QFile::remove(listFilePath());

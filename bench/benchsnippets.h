@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // The list every benchmark times: `count` snippets of 40 characters, each
 // told apart by its number.
@@ -20,6 +21,22 @@ inline QStringList makeSnippets(int count) {
     }
     return list;
 }
+
+// XDG_CONFIG_HOME and XDG_STATE_HOME in folders of their own for as long as
+// it lives: a benchmark never touches the user's list or its history.
+class PrivateHomes {
+public:
+    bool set() const {
+        return m_config.isValid() && m_state.isValid() &&
+               qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit()) &&
+               qputenv("XDG_STATE_HOME", m_state.path().toLocal8Bit());
+    }
+    QString configFile(const QString &name) const { return m_config.filePath(name); }
+
+private:
+    QTemporaryDir m_config;
+    QTemporaryDir m_state;
+};
 
 // The list lengths given on the command line, or `defaults` where none is.
 inline QList<int> countsToTime(int argc, char **argv, const QList<int> &defaults) {
