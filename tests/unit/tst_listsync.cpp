@@ -74,6 +74,17 @@ class TestListSync : public QObject {
         f.openAsIs();
     }
     static QStringList fileList() { return loadListFile(listFilePath()).snippets.toStringList(); }
+    // Where Syncthing puts a conflict copy of the list file.
+    static QString copyBeside() {
+        return QFileInfo(listFilePath())
+            .absoluteDir()
+            .filePath(QStringLiteral("Quillnest.sync-conflict-20261216-101500-ABCD123.ini"));
+    }
+    static void writeCopy(const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
 
 private Q_SLOTS:
     void cleanup() {
@@ -203,7 +214,6 @@ private Q_SLOTS:
         QVERIFY(f.form->isHidden());
     }
 
-    // An open menu keeps its entries: the change is taken in once it closes.
     // An open menu would lose its entries under the pointer, and a look from
     // inside a box could open a box inside it, and another inside that.
     void openMenuOrBoxIsLeftAlone_data() {
@@ -316,11 +326,8 @@ private Q_SLOTS:
         for (const auto &[path, bytes] :
              {std::pair{syncthing, listFileBytes({"b", "c"})},
               std::pair{nextcloud, listFileBytes({"a", "d", "d"})},
-              std::pair{damaged, QByteArray("\xFF\xFE[\0", 5)}}) { // UTF-16 cut short
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(bytes), bytes.size());
-        }
+              std::pair{damaged, QByteArray("\xFF\xFE[\0", 5)}}) // UTF-16 cut short
+            writeCopy(path, bytes);
 
         ErrorRecorder errors;
         TForm1::guard([this] { f.form->listfileChanged(); });
@@ -342,13 +349,8 @@ private Q_SLOTS:
     // has besides: it stays until a save has put them in the list file.
     void copyStaysUntilASaveHoldsIt() {
         startWith({"a"});
-        const QString copy = QFileInfo(listFilePath())
-                                 .absoluteDir()
-                                 .filePath("Quillnest.sync-conflict-20261216-101500-ABCD123.ini");
-        QFile file(copy);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write(listFileBytes({"a", "from the copy"})) > 0);
-        file.close();
+        const QString copy = copyBeside();
+        writeCopy(copy, listFileBytes({"a", "from the copy"}));
 
         ErrorRecorder errors;
         {
@@ -401,13 +403,8 @@ private Q_SLOTS:
         QFETCH(bool, saved);
         startWith(atLoad);
         f.fill(shown);
-        const QString copy = QFileInfo(listFilePath())
-                                 .absoluteDir()
-                                 .filePath("Quillnest.sync-conflict-20261216-101500-ABCD123.ini");
-        QFile file(copy);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write(listFileBytes(copied)) > 0);
-        file.close();
+        const QString copy = copyBeside();
+        writeCopy(copy, listFileBytes(copied));
         const std::optional<FileStamp> before = fileStamp(listFilePath());
 
         f.form->listfileChanged();
@@ -434,9 +431,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(int, boxes);
         startWith({"a"});
-        const QString copy = QFileInfo(listFilePath())
-                                 .absoluteDir()
-                                 .filePath("Quillnest.sync-conflict-20261216-101500-ABCD123.ini");
+        const QString copy = copyBeside();
         QTemporaryDir elsewhere;
         const QString secret = elsewhere.filePath("secret.ini");
         {
@@ -475,11 +470,10 @@ private Q_SLOTS:
         QStringList all{"a"};
         for (int copy = 0; copy < kCopies; ++copy) {
             const QString line = QStringLiteral("from copy %1").arg(copy, 2, 10, QLatin1Char('0'));
-            QFile file(folder.filePath(
-                QStringLiteral("Quillnest.sync-conflict-20261216-1015%1-ABCD123.ini")
-                    .arg(copy, 2, 10, QLatin1Char('0'))));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QVERIFY(file.write(listFileBytes({"a", line})) > 0);
+            writeCopy(folder.filePath(
+                          QStringLiteral("Quillnest.sync-conflict-20261216-1015%1-ABCD123.ini")
+                              .arg(copy, 2, 10, QLatin1Char('0'))),
+                      listFileBytes({"a", line}));
             all.append(line);
         }
         const auto copiesLeft = [&folder] {
@@ -499,9 +493,7 @@ private Q_SLOTS:
     // waits, for a save then would be replaced by the winning version.
     void conflictCopyWaitsForTheListFile() {
         startWith({"here"});
-        const QString copy = QFileInfo(listFilePath())
-                                 .absoluteDir()
-                                 .filePath("Quillnest.sync-conflict-20261216-101500-ABCD123.ini");
+        const QString copy = copyBeside();
         QVERIFY(QFile::rename(listFilePath(), copy));
 
         f.form->listfileChanged();
