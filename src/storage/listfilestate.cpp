@@ -259,10 +259,11 @@ ListFileState::Copies ListFileState::takeCopies(const SnippetList &shown) {
     };
     std::optional<SnippetList> merged;
     int merges = 0;
+    qsizetype mergedLines = 0;
     for (const QString &path : conflictCopiesOf(m_fileName)) {
-        // Each merge costs the length of the list: a folder full of copies
-        // is taken in over several looks, with the program served between.
-        if (merges == kCopiesPerLook) {
+        // Each merge costs the length of the list: a folder full of copies,
+        // or a few beside a long list, is taken in over several looks.
+        if (merges == kCopiesPerLook || mergedLines >= mergedLinesPerLook) {
             copies.more = true;
             break;
         }
@@ -293,8 +294,10 @@ ListFileState::Copies ListFileState::takeCopies(const SnippetList &shown) {
             continue;
         }
         const Fingerprint print = fingerprintOf(copy.snippets);
-        Arrival arrival = arriveAsCopy(m_history, merged ? *merged : shown, copy, print, path);
+        const SnippetList &ours = merged ? *merged : shown;
         ++merges;
+        mergedLines += ours.size() + copy.snippets.size();
+        Arrival arrival = arriveAsCopy(m_history, ours, copy, print, path);
         sayWhy(arrival.unionBecause);
         if (arrival.grownFrom && !headInFile)
             continue;

@@ -25,9 +25,12 @@ public:
     // Saves that find the file changed again while they were under way read
     // and merge it again, this many times, before they give up.
     static constexpr int kSaveAttempts = 5;
-    // A look takes in this many conflict copies at most; the others wait
-    // for the next look.
+    // A look takes in this many conflict copies at most, and stops taking
+    // them once its merges have met this many lines (each merge meets the
+    // whole list, and the copy): the others wait for the next look, with
+    // the program served between.
     static constexpr int kCopiesPerLook = 16;
+    static constexpr qsizetype kMergedLinesPerLook = 1 << 20;
     // A copy larger than this many times the list file (or than this many
     // times kCopyAlwaysTaken, for a short list) is no copy of it.
     static constexpr qint64 kCopyLargerThanList = 16;
@@ -91,6 +94,9 @@ public:
     // tool's rename would be missed by a save that did not look again.
     Seam<void()> beforeLastLook{[] {
     }};
+    // kMergedLinesPerLook, but where a test needs the bound met by a short
+    // list.
+    qsizetype mergedLinesPerLook = kMergedLinesPerLook;
 
 private:
     LoadedList readAsLoad(const std::optional<FileStamp> &stamp);

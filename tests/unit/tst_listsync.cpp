@@ -461,19 +461,37 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(copy));
     }
 
-    // Each copy's merge costs the length of the list: a folder full of them
-    // is taken in over several looks, with the program served in between.
+    // Each copy's merge costs the length of the list: a folder full of them,
+    // or a few beside a long list, are taken in over several looks, with the
+    // program served in between.
+    void manyCopiesTakeSeveralLooks_data() {
+        QTest::addColumn<int>("listLines");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<qsizetype>("linesPerLook");
+        QTest::addColumn<int>("takenAtFirst");
+        QTest::newRow("many copies") << 1 << 40 << ListFileState::kMergedLinesPerLook
+                                     << ListFileState::kCopiesPerLook;
+        // 8 + 9 lines met by the first merge, 9 + 9 by the second.
+        QTest::newRow("long list") << 8 << 6 << qsizetype(20) << 2;
+    }
     void manyCopiesTakeSeveralLooks() {
-        startWith({"a"});
+        QFETCH(int, listLines);
+        QFETCH(int, copies);
+        QFETCH(qsizetype, linesPerLook);
+        QFETCH(int, takenAtFirst);
+        QStringList all;
+        for (int line = 0; line < listLines; ++line)
+            all.append(QStringLiteral("line %1").arg(line));
+        startWith(all);
+        f.form->listfile->mergedLinesPerLook = linesPerLook;
         const QDir folder = QFileInfo(listFilePath()).absoluteDir();
-        constexpr int kCopies = 40;
-        QStringList all{"a"};
-        for (int copy = 0; copy < kCopies; ++copy) {
+        const QStringList atStart = all;
+        for (int copy = 0; copy < copies; ++copy) {
             const QString line = QStringLiteral("from copy %1").arg(copy, 2, 10, QLatin1Char('0'));
             writeCopy(folder.filePath(
                           QStringLiteral("Quillnest.sync-conflict-20261216-1015%1-ABCD123.ini")
                               .arg(copy, 2, 10, QLatin1Char('0'))),
-                      listFileBytes({"a", line}));
+                      listFileBytes(atStart + QStringList{line}));
             all.append(line);
         }
         const auto copiesLeft = [&folder] {
@@ -481,8 +499,8 @@ private Q_SLOTS:
         };
 
         f.form->listfileChanged();
-        QCOMPARE(f.lines().size(), 1 + ListFileState::kCopiesPerLook);
-        QCOMPARE(copiesLeft(), kCopies - ListFileState::kCopiesPerLook);
+        QCOMPARE(f.lines().size(), listLines + takenAtFirst);
+        QCOMPARE(copiesLeft(), copies - takenAtFirst);
 
         QTRY_COMPARE(copiesLeft(), 0);
         QCOMPARE(f.lines(), all);
