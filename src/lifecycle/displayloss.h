@@ -11,15 +11,17 @@
 // message runs the save it was given, always on the GUI thread: at once
 // when the message comes from there (the event loop then stopped in the
 // middle of an event, where nothing may touch a widget), else from the
-// event loop while the thread that logged waits.
+// event loop while the thread that logged waits. The message is watched for
+// even where the logging rules turn warnings off.
 
 // Whether a message that Qt logs says the display connection is lost.
 bool isDisplayLossMessage(const QString &message);
 
 // Runs `save` once, at the display's loss, while it lives; unless the
 // program is ending already (programend.h), its list then dealt with. Every
-// message still reaches the handler that was there before. One at a time,
-// made and ended on the GUI thread.
+// message the rules let through still reaches the handler that was there
+// before. A thread still waiting for the save is let go as the watch ends.
+// One at a time, made and ended on the GUI thread.
 class DisplayLossWatch {
 public:
     explicit DisplayLossWatch(std::function<void()> save);

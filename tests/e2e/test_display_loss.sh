@@ -48,11 +48,16 @@ wayland)
 esac
 
 # Ends the display with SIGTERM, as a shutdown or logout does, and expects
-# the program to end with exit code 1 after Qt's message.
+# the program to end with exit code 1 after Qt's message: on stderr, unless
+# the logging rules turn warnings off (silent).
 lose_display() {
     kill -TERM "$(display_pid)"
     e2e_expect_eq "exit code after the display's loss" 1 "$(e2e_app_status "the display's loss")"
-    grep -q "$loss_message" "$E2E_APP_STDERR" || e2e_fail "stderr: $(cat "$E2E_APP_STDERR")"
+    if [ "${1:-}" = silent ]; then
+        ! grep -q "$loss_message" "$E2E_APP_STDERR" || e2e_fail "a warning the rules turn off was printed"
+    else
+        grep -q "$loss_message" "$E2E_APP_STDERR" || e2e_fail "stderr: $(cat "$E2E_APP_STDERR")"
+    fi
 }
 
 # The list saved.
@@ -64,6 +69,15 @@ e2e_expect_saved_list "$listfile"
 e2e_expect_eq "list file" "$(printf '%q' "$(printf '[numlines]\nvalue=0\n[text]\n0=kept when the display went\n')")" \
     "$(printf '%q' "$(e2e_list_of "$listfile")")"
 [ -z "$(e2e_rescue_files "$XDG_STATE_HOME/quillnest")" ] || e2e_fail "a saved list was rescued too"
+
+# The same where the user's logging rules turn every warning off, Qt's
+# message of the loss among them.
+start_display
+start_empty
+QT_LOGGING_RULES='*.warning=false' e2e_start_app_watched
+add_snippet "kept with warnings off"
+lose_display silent
+grep -qx "0=kept with warnings off" "$listfile" || e2e_fail "the list was lost: $(cat "$listfile")"
 
 # The list kept elsewhere: a folder stands in place of the list file.
 start_display

@@ -8,7 +8,10 @@
 #include "lifecycle/endingsave.h"
 #include "lifecycle/programend.h"
 
+#include <QLoggingCategory>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <csignal>
 #include <memory>
@@ -16,6 +19,8 @@
 namespace {
 // Long enough for a thread that does not wait to end many times over.
 constexpr unsigned long kOtherThreadGraceMs = 300;
+// Well short of the watch's own patience with the GUI thread (10 s).
+constexpr unsigned long kLetGoWithinMs = 5000;
 constexpr int kProbeMs = 10000;
 
 // What a step of saveOrRescue() does.
@@ -183,6 +188,53 @@ private Q_SLOTS:
         qWarning("%s", loss);
         QVERIFY(!otherEndedDuringTheSave);
         QVERIFY(other->wait());
+    }
+
+    // Qt's warning reaches the watch even where the user's logging rules
+    // turn warnings off, set before the watch or while it watches; what the
+    // rules turn off stays silent.
+    void watchSeesTheLossWhereRulesSilenceWarnings_data() {
+        QTest::addColumn<QString>("rules");
+        QTest::addColumn<bool>("setWhileWatching");
+        QTest::newRow("all warnings off") << "*.warning=false" << false;
+        QTest::newRow("default category's warnings off") << "default.warning=false" << false;
+        QTest::newRow("turned off while watching") << "*.warning=false" << true;
+    }
+    void watchSeesTheLossWhereRulesSilenceWarnings() {
+        QFETCH(QString, rules);
+        QFETCH(bool, setWhileWatching);
+        const auto rulesBack = qScopeGuard([] { QLoggingCategory::setFilterRules({}); });
+        if (!setWhileWatching)
+            QLoggingCategory::setFilterRules(rules);
+        int saves = 0;
+        const DisplayLossWatch watch([&saves] { ++saves; });
+        if (setWhileWatching)
+            QLoggingCategory::setFilterRules(rules);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+
+        qWarning("some other warning");
+        QCOMPARE(saves, 0);
+        qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+        QCOMPARE(saves, 1);
+    }
+
+    // A thread that meets the loss once the event loop has ended waits for
+    // a save nothing will run: the watch's end lets it go.
+    void watchLetsAWaitingThreadGoAsItEnds() {
+        const char *loss = "The Wayland connection broke. Did the Wayland compositor die?";
+        std::unique_ptr<QThread> other;
+        int saves = 0;
+        {
+            const DisplayLossWatch watch([&saves] { ++saves; });
+            QTest::ignoreMessage(QtWarningMsg, loss);
+            other.reset(QThread::create([loss] { qWarning("%s", loss); }));
+            other->start();
+            // A negative check: it waits for the GUI thread.
+            QVERIFY(!other->wait(kOtherThreadGraceMs));
+        }
+        QVERIFY(other->wait(kLetGoWithinMs));
+        QCoreApplication::processEvents();
+        QCOMPARE(saves, 0);
     }
 
     void watchEndsWithItsLife() {
