@@ -28,16 +28,7 @@ expect_menu_copies() {
     e2e_set_clipboard "before $what"
     xdotool mousemove 600 400
     e2e_menu_baseline
-    # Now and then, right after the window went to the tray, the menu opens
-    # and closes before it shows (an open issue). A person presses the
-    # shortcut again; so does the test, and says so, so the fault stays in
-    # sight: a menu that never opens still fails.
-    local attempt
-    for attempt in 1 2 3; do
-        shortcut --menu
-        E2E_TIMEOUT=3 e2e_wait_for_quietly e2e_new_menu && break
-        echo "$what: no menu after --menu, attempt $attempt; asking again" >&2
-    done
+    shortcut --menu
     menu=$(e2e_expect_menu_open "$what")
     read -r mx my _ _ <<<"$(e2e_client_geometry "$menu")"
     eval "$(xdotool getmouselocation --shell)"
