@@ -2,6 +2,7 @@
 
 #include "common/apperror.h"
 #include "storage/filebytes.h"
+#include "storage/foldernames.h"
 #include "storage/listfile.h"
 #include "storage/statefolder.h"
 
@@ -76,9 +77,11 @@ QString writeRescueFile(const SnippetList &snippets, const QString &listFile, qs
 }
 
 QStringList rescueFiles() {
-    const QDir folder(stateFolder(), kPrefix + QLatin1Char('*') + kSuffix, QDir::Name, QDir::Files);
+    const QDir folder(stateFolder());
     QStringList paths;
-    for (const QString &name : folder.entryList())
+    for (const QString &name : fileNamesIn(folder.path(), [](const QString &name) {
+             return name.startsWith(kPrefix) && name.endsWith(kSuffix);
+         }))
         paths << folder.filePath(name);
     return paths;
 }

@@ -303,6 +303,16 @@ private Q_SLOTS:
         QTest::newRow("a save's temporary file") << "Quillnest.ini.AbCdEf" << false;
         QTest::newRow("a name like a copy's, cut short")
             << "Quillnest.sync-conflict-20261216.ini" << false;
+        QTest::newRow("Syncthing, a device id in small letters")
+            << "Quillnest.sync-conflict-20261216-101500-abcd123.ini" << false;
+        QTest::newRow("Nextcloud, digits of another script")
+            << "Quillnest (conflicted copy 2026-12-16 ١٠١٥٠٠).ini" << false;
+        QTest::newRow("Dropbox, nobody's")
+            << "Quillnest ('s conflicted copy 2026-12-16).ini" << false;
+        QTest::newRow("Dropbox, brackets in the name")
+            << "Quillnest (Ann (home)'s conflicted copy 2026-12-16 (12)).ini" << true;
+        QTest::newRow("Dropbox, no number in the last brackets")
+            << "Quillnest (laptop's conflicted copy 2026-12-16 ()).ini" << false;
     }
 
     void conflictCopyNames() {
@@ -469,8 +479,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("copies");
         QTest::addColumn<qsizetype>("linesPerLook");
         QTest::addColumn<int>("takenAtFirst");
-        QTest::newRow("many copies") << 1 << 40 << ListFileState::kMergedLinesPerLook
-                                     << ListFileState::kCopiesPerLook;
+        QTest::newRow("many copies")
+            << 1 << 40 << ListFileState::kMergedLinesPerLook << ListFileState::kCopiesPerLook;
         // 8 + 9 lines met by the first merge, 9 + 9 by the second.
         QTest::newRow("long list") << 8 << 6 << qsizetype(20) << 2;
     }
