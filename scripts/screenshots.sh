@@ -10,9 +10,7 @@ source tests/e2e/lib/harness.sh
 e2e_require import
 e2e_begin screenshots
 
-# A saved empty list: with no file at all the list would start with one
-# empty snippet.
-printf '[numlines]\nvalue=-1\n' >"$XDG_CONFIG_HOME/Quillnest.ini"
+# No list file: a first start, with an empty list.
 e2e_start_app
 win=$(e2e_window '^Quillnest - Ver 1\.0$')
 xdotool windowactivate --sync "$win"

@@ -4,6 +4,7 @@
 #include "app/form1.h"
 
 #include "app/application.h"
+#include "app/programfont.h"
 #include "common/appicon.h"
 #include "common/lazypage.h"
 #include "help/aboutbox.h"
@@ -24,7 +25,6 @@
 
 #include <QCoreApplication>
 #include <QFont>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -39,35 +39,11 @@
 #include <limits>
 
 namespace {
-constexpr int kFontPixels = 11; // 8 point at 96 dpi
 constexpr int kCommandPanelWidth = 105;
 constexpr int kMemoHeight = 111;
 constexpr int kBevel = 1;
 // QLineEdit's own default is 32,767 characters, cut without a word.
 constexpr int kNoLengthLimit = std::numeric_limits<int>::max();
-
-// The first of the families that is installed, alone. Given a list, Qt asks
-// fontconfig for the fallbacks of the whole list as soon as the font is first
-// used, which start-up paid for twice; given one family, it asks only when a
-// character is missing from it. With none installed the list goes as it is.
-QStringList firstInstalled(const QStringList &families) {
-    const QStringList installed = QFontDatabase::families();
-    for (const QString &family : families) {
-        if (installed.contains(family))
-            return {family};
-    }
-    return families;
-}
-
-QFont windowFont() {
-    // The designed face is a Windows bitmap font; Liberation Sans is the
-    // metric-compatible sans serif that Debian desktops carry.
-    QFont font;
-    font.setFamilies(firstInstalled({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                     QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")}));
-    font.setPixelSize(kFontPixels);
-    return font;
-}
 
 QFrame *raisedPanel(QWidget *parent) {
     auto *panel = new QFrame(parent);
@@ -97,6 +73,7 @@ QString lines(const char *text) {
 void TForm1::createComponents() {
     setWindowTitle(tr("Quillnest - Ver %1").arg(QLatin1String(kApplicationVersion)));
     setWindowIcon(appWindowIcon());
+    useProgramFamily();
     setFont(windowFont());
     setAttribute(Qt::WA_AlwaysShowToolTips);
 
@@ -254,7 +231,7 @@ void TForm1::fillInstructionsPage() {
     QFont linkFont;
     linkFont.setFamilies(firstInstalled(
         {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")}));
-    linkFont.setPixelSize(kFontPixels);
+    linkFont.setPixelSize(kDesignedFontPixels);
     linkFont.setUnderline(true);
     zcURLLabel1->setFont(linkFont);
     zcURLLabel1->setFontColor(QColor(0x00, 0x00, 0x80)); // navy

@@ -127,21 +127,24 @@ LoadedList loadListFile(const QString &fileName, LastLink link) {
     DirectListReader direct(QFileInfo(fileName).size());
     const bool found =
         readFileChunks(fileName, [&direct](QByteArrayView chunk) { return direct.feed(chunk); }, link);
-    if (found) {
-        if (std::optional<SnippetList> snippets = direct.finish()) {
-            const qsizetype taken = snippets->size();
-            return {*std::move(snippets), taken, direct.record(), true};
-        }
+    // No file is an empty list, not the one empty snippet that a count of
+    // 0 reads as: a first start would show a line that copies nothing.
+    if (!found)
+        return {};
+    if (std::optional<SnippetList> snippets = direct.finish()) {
+        const qsizetype taken = snippets->size();
+        return {*std::move(snippets), taken, direct.record(), true};
     }
     const QByteArray bytes = readFileBytes(fileName, link);
+    // A file that has gone since the chunks were read is as no file.
+    if (bytes.isNull())
+        return {};
     const IniFile ini(fileName, bytes);
     std::optional<SnippetList> snippets = readSnippets(ini);
     if (!snippets)
         throw AppError(unreadable(fileName));
-    // A file that has gone since the chunks were read is as no file.
-    const bool there = !bytes.isNull();
-    const qsizetype taken = there ? snippets->size() : 0;
-    return {*std::move(snippets), taken, readRecord(ini), there};
+    const qsizetype taken = snippets->size();
+    return {*std::move(snippets), taken, readRecord(ini), true};
 }
 
 std::optional<FileStamp> saveListFile(const QString &fileName, const SnippetList &snippets,

@@ -37,8 +37,10 @@ struct LoadedList {
     bool found = false; // whether there was a file
 };
 
-// The list file's snippets. A file that is not there reads as one empty
-// snippet; one that cannot be read throws AppError "Unable to read <file>: ...".
+// The list file's snippets. A file that is not there reads as an empty
+// list; one that is there but holds no count still reads as one snippet,
+// empty unless it has the key "0" (see readSnippets()). One that cannot be
+// read throws AppError "Unable to read <file>: ...".
 LoadedList loadListFile(const QString &fileName, LastLink link = LastLink::Follow);
 // Replaces the list and its record in the file, keeping the rest of the
 // file, through writeFileBytes(), which asks `mayReplace` right before the
@@ -64,10 +66,10 @@ QByteArray savedBytes(QByteArrayView file, const SnippetList &snippets, qsizetyp
 // writes it, as reads ask for it. None for any other key.
 std::optional<qint32> positionOf(const QString &key);
 
-// The snippets a list file holds: "value" of "numlines" is the last position,
-// and each position's snippet is the key of that number under "text"; a
-// missing key is an empty snippet. Nothing for a file whose keys would need
-// more than kMostEmptySnippets.
+// The snippets a list file holds: "value" of "numlines" is the last position
+// (0 where it is missing or no number), and each position's snippet is the
+// key of that number under "text"; a missing key is an empty snippet.
+// Nothing for a file whose keys would need more than kMostEmptySnippets.
 std::optional<SnippetList> readSnippets(const IniFile &ini);
 
 // Replaces the list in the file: "numlines" is erased, and so is the first

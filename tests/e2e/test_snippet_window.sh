@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The main window as a user meets it: its caption, adding by Enter, copying a
-# line by a click, removing it with Delete, and "Delete Full List".
+# The main window as a user meets it: its caption, the empty list of a first
+# start, adding by Enter, copying a line by a click, removing it with Delete,
+# and "Delete Full List".
 QUILLNEST=$1
 source "$(dirname "$0")/lib/harness.sh"
 e2e_begin snippet_window
@@ -9,6 +10,14 @@ e2e_start_app
 win=$(e2e_window '^Quillnest - Ver 1\.0$')
 e2e_expect_eq "window name" "Quillnest - Ver 1.0" "$(xdotool getwindowname "$win")"
 e2e_expect_eq "WM_CLASS" 'WM_CLASS(STRING) = "quillnest", "Quillnest"' "$(xprop -id "$win" WM_CLASS)"
+
+# A first start, with no list file, shows an empty list: File > Save List
+# writes it as one.
+listfile=$XDG_CONFIG_HOME/Quillnest.ini
+e2e_main_menu "$win" Down Down Return
+e2e_wait_for "the first start's save" test -s "$listfile"
+e2e_expect_eq "list file saved at the first start" "$(printf '[numlines]\nvalue=-1')" \
+    "$(e2e_list_of "$listfile")"
 
 xdotool windowactivate --sync "$win"
 snippet='Twenty chars: ABCDEF'

@@ -139,8 +139,9 @@ xdotool windowactivate --sync "$win" key alt+F4
 status=0
 wait "$E2E_APP_PID" || status=$?
 e2e_expect_eq "exit code after the retried save" 0 "$status"
-grep -qx "1=kept through a failed save" "$blocked/config/Quillnest.ini" || # after the empty line of a missing file
-    e2e_fail "the retried save did not write the list: $(cat "$blocked/config/Quillnest.ini" 2>&1)"
+# A first start (no list file): the snippet is the whole list.
+e2e_expect_eq "list file after the retried save" "$(printf '[numlines]\nvalue=0\n[text]\n0=kept through a failed save')" \
+    "$(e2e_list_of "$blocked/config/Quillnest.ini" 2>&1)"
 
 # With no notification area, the close box minimizes to the taskbar; once a
 # tray has come, the next close hides to it.

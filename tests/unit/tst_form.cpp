@@ -1,13 +1,22 @@
 #include "formfixture.h"
 #include "testmain.h"
 
+#include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTabWidget>
 #include <QToolTip>
+
+namespace {
+enum class Menu { Tray, AddToClipboard, File, Help, EditBox };
+} // namespace
+Q_DECLARE_METATYPE(Menu)
 
 class TestForm : public QObject {
     Q_OBJECT
@@ -135,6 +144,58 @@ private Q_SLOTS:
                  QStringList({"Restore", "Add to Clipboard", "About", "Save and Exit"}));
         QCOMPARE(f.form->PopupMenu->actions().at(1), f.form->AddtoClipboard1);
         QCOMPARE(f.form->PopupMenu->defaultAction(), f.form->restorebutton);
+    }
+
+    // A menu opens as a window of its own, which takes no font from the
+    // window: each must still be drawn in the window's family, not in the
+    // platform's default, which may be any face (where Liberation is the
+    // only font, fontconfig's sans serif is Liberation Mono).
+    void menusInTheWindowsFamily_data() {
+        QTest::addColumn<Menu>("menu");
+        QTest::newRow("tray menu, which --menu and --paste open too") << Menu::Tray;
+        QTest::newRow("Add to Clipboard") << Menu::AddToClipboard;
+        QTest::newRow("File") << Menu::File;
+        QTest::newRow("Help") << Menu::Help;
+        QTest::newRow("edit box's context menu") << Menu::EditBox;
+    }
+    void menusInTheWindowsFamily() {
+        QFETCH(Menu, menu);
+        f.fill({"a snippet"});
+        QPointer<QMenu> opened;
+        switch (menu) {
+        case Menu::Tray:
+            opened = f.form->PopupMenu;
+            break;
+        case Menu::AddToClipboard:
+            opened = f.form->AddtoClipboard1->subentries();
+            break;
+        case Menu::File:
+            opened = f.form->file1;
+            break;
+        case Menu::Help:
+            opened = f.form->Help1;
+            break;
+        case Menu::EditBox: {
+            QLineEdit *box = f.form->toaddedit;
+            const QPoint at = box->rect().center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+            QCoreApplication::sendEvent(box, &event);
+            opened = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            break;
+        }
+        }
+        QVERIFY(opened);
+        const auto closeIt = qScopeGuard([&opened] {
+            if (opened && opened->isVisible())
+                opened->close();
+        });
+
+        const QFont window = f.form->font();
+        const QFontInfo drawn(opened->font());
+        QCOMPARE(drawn.family(), QFontInfo(window).family());
+        QVERIFY(!drawn.fixedPitch());
+        // Asked for by name, not found by chance.
+        QCOMPARE(opened->font().family(), window.family());
     }
 
     void startsEmpty() {

@@ -148,7 +148,7 @@ private Q_SLOTS:
                      {tool(QStringLiteral("strace")), "-f", "-y", "-o", log, "-e",
                       "trace=openat,rename,renameat,renameat2,linkat,fsync,fdatasync", "--"});
         QVERIFY(run.finished);
-        QCOMPARE(run.output, QStringList{fileBefore ? "lines: 3" : "lines: 2"});
+        QCOMPARE(run.output, QStringList{fileBefore ? "lines: 3" : "lines: 1"});
         QFile file(log);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList calls = QString::fromLocal8Bit(file.readAll()).split(u'\n');

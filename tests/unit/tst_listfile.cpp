@@ -77,8 +77,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("snippets");
 
-        QTest::newRow("no file: one empty snippet") << QString() << QStringList{""};
+        // A first start shows no line that would copy nothing; a file, even
+        // one without the key its count names, keeps every position it has.
+        QTest::newRow("no file: an empty list") << QString() << QStringList{};
         QTest::newRow("saved empty list") << "empty-list.ini" << QStringList{};
+        QTest::newRow("count 0 without its key: one empty snippet")
+            << "count-zero-no-key.ini" << QStringList{""};
+        QTest::newRow("empty file: one empty snippet") << "empty-file.ini" << QStringList{""};
         QTest::newRow("missing keys load empty")
             << "missing-keys.ini" << QStringList{"first", "", ""};
         QTest::newRow("keys beyond the count ignored")
@@ -144,6 +149,17 @@ private Q_SLOTS:
 
         QCOMPARE(f.lines(), snippets);
         QVERIFY(f.inStep());
+        // Without a snippet "Add to Clipboard" opens nothing to choose.
+        QCOMPARE(f.form->AddtoClipboard1->menu() == nullptr, snippets.isEmpty());
+    }
+
+    // The list a first start shows is the list its save writes.
+    void firstStartSavesAnEmptyList() {
+        f.openAsIs();
+
+        f.save();
+
+        QCOMPARE(FormFixture::readListFileWithoutRecord(), QByteArray(FormFixture::kEmptyListFile));
     }
 
     // Lists whose count is past the keys a file holds, or past its lines,

@@ -136,11 +136,8 @@ class TestTray : public QObject {
     }
 
     // A new start with the list file in a folder that cannot be made (see
-    // BlockedConfigFolder), its list empty: no file reads as one blank line.
-    void startWhereSavesFail() {
-        f.restart();
-        f.fill({});
-    }
+    // BlockedConfigFolder): there is no file, so the list starts empty.
+    void startWhereSavesFail() { f.restart(); }
 
     void hideToTray() {
         f.form->close();

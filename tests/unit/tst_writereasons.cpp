@@ -115,10 +115,13 @@ private Q_SLOTS:
         const QString err = QString::fromLocal8Bit(probe.readAllStandardError());
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
 
-        // The box as it always was.
-        QCOMPARE(out.split(u'\n', Qt::SkipEmptyParts),
-                 QStringList({QStringLiteral("error: Unable to write to %1.").arg(listFile),
-                              QStringLiteral("lines: 2")}));
+        // The box as it always was; the list as it was, with the line added
+        // (the first, where there was no file to load).
+        const QString lines =
+            where == Where::NotAFolder ? QStringLiteral("lines: 1") : QStringLiteral("lines: 2");
+        QCOMPARE(
+            out.split(u'\n', Qt::SkipEmptyParts),
+            QStringList({QStringLiteral("error: Unable to write to %1.").arg(listFile), lines}));
         // One line on stderr, with the reason. A file-size limit holds for
         // the history of the list too, which says so once.
         const QStringList said =

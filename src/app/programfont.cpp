@@ -1,0 +1,37 @@
+#include "app/programfont.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+
+namespace {
+// The designed face is a Windows bitmap font; Liberation Sans is the
+// metric-compatible sans serif that Debian desktops carry.
+QStringList programFamilies() {
+    return firstInstalled({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                           QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+}
+} // namespace
+
+QStringList firstInstalled(const QStringList &families) {
+    const QStringList installed = QFontDatabase::families();
+    for (const QString &family : families) {
+        if (installed.contains(family))
+            return {family};
+    }
+    return families;
+}
+
+QFont windowFont() {
+    QFont font;
+    font.setFamilies(programFamilies());
+    font.setPixelSize(kDesignedFontPixels);
+    return font;
+}
+
+void useProgramFamily() {
+    QFont font = QApplication::font();
+    font.setFamilies(programFamilies());
+    // Also drops the fonts a desktop's theme gives to classes of widgets,
+    // its menu font among them: every menu follows the window's family.
+    QApplication::setFont(font);
+}
