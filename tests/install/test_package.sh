@@ -52,7 +52,8 @@ lintian --fail-on error,warning "$deb" || fail "lintian found faults"
 # here provides, or a Qt upgrade breaks it once installed.
 depends=$(dpkg-deb -f "$deb" Depends)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-qtcore=$(dpkg-query -S "/usr/lib/$multiarch/libQt6Core.so.6" | cut -d: -f1,2)
+qtcore=$(dpkg-query -S "/usr/lib/$multiarch/libQt6Core.so.6" | cut -d: -f1,2) ||
+    fail "no package holds /usr/lib/$multiarch/libQt6Core.so.6"
 abi=$(dpkg-query -W -f='${Provides}' "$qtcore" | grep -o 'qt6-base-abi (= [^)]*)') ||
     fail "$qtcore provides no qt6-base-abi"
 tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ *$//' | grep -Fqx "$abi" ||
