@@ -4,10 +4,27 @@
 # first, only what building and running the program need. Safe to run
 # again: it does nothing when all is there.
 set -euo pipefail
+control=$(dirname "$0")/../debian/control
 
-packages=(
-    # build
-    cmake g++ make pkgconf qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev librsvg2-bin libxcb1-dev libxcb-xtest0-dev libxcb-xfixes0-dev
+# What the build needs is listed once, as the package's Build-Depends in
+# debian/control: each entry's first choice, without its version or
+# architecture. debhelper-compat is the package build's alone
+# (scripts/package.sh asks for debhelper); the compiler and make, which
+# Debian takes for granted there, are named here.
+build_depends() {
+    awk '/^Build-Depends:/ { sub(/^Build-Depends:/, ""); field = 1; print; next }
+         field && /^[ \t]/ { print; next }
+         !/^#/ { field = 0 }' "$control" |
+        tr ',' '\n' | sed 's/[|([<].*//; s/^[[:space:]]*//; s/[[:space:]]*$//' |
+        grep -vx -e '' -e debhelper-compat
+}
+if ! build=$(build_depends) || [ -z "$build" ]; then
+    echo "deps.sh: no Build-Depends found in $control" >&2
+    exit 1
+fi
+mapfile -t packages <<<"$build"
+packages+=(
+    g++ make
     # run; Qt's Wayland plugin stays out: on Wayland desktops the program
     # runs through XWayland, where its tray menu works everywhere
     qt6-qpa-plugins fonts-liberation2 qt6-translations-l10n
@@ -52,13 +69,22 @@ packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
-    [ "$status" = installed ] || missing+=("$p")
+    if ! status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null) || [ "$status" != installed ]; then
+        missing+=("$p")
+    fi
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+# As root (a fresh minimal root has no sudo), apt-get runs as it is;
+# anyone else goes through sudo.
 sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || {
+        echo "deps.sh: installing ${missing[*]} needs root: run this as root, or install sudo" >&2
+        exit 1
+    }
+    sudo=(sudo)
+fi
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -q
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,6 +1,6 @@
 #include "lifecycle/displayloss.h"
 
-#include "lifecycle/programend.h"
+#include "common/programend.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -18,10 +18,10 @@
 bool isDisplayLossMessage(const QString &message);
 
 // Runs `save` once, at the display's loss, while it lives; unless the
-// program is ending already (programend.h), its list then dealt with. Every
-// message the rules let through still reaches the handler that was there
-// before. A thread still waiting for the save is let go as the watch ends.
-// One at a time, made and ended on the GUI thread.
+// program is ending already (common/programend.h), its list then dealt
+// with. Every message the rules let through still reaches the handler that
+// was there before. A thread still waiting for the save is let go as the
+// watch ends. One at a time, made and ended on the GUI thread.
 class DisplayLossWatch {
 public:
     explicit DisplayLossWatch(std::function<void()> save);

@@ -1,7 +1,7 @@
 #include "lifecycle/endingsave.h"
 
 #include "common/apperror.h"
-#include "lifecycle/programend.h"
+#include "common/programend.h"
 #include "storage/listfilestate.h"
 #include "storage/rescuefile.h"
 

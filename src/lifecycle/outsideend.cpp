@@ -1,8 +1,8 @@
 #include "lifecycle/outsideend.h"
 
 #include "app/form1.h"
+#include "common/programend.h"
 #include "lifecycle/endingsave.h"
-#include "lifecycle/programend.h"
 #include "lifecycle/terminationsignals.h"
 #include "snippets/snippetlistbox.h"
 #include "storage/listfilestate.h"

@@ -1,7 +1,7 @@
 #include "app/form1.h"
 
+#include "common/programend.h"
 #include "common/x11.h"
-#include "lifecycle/programend.h"
 #include "snippets/submenuentry.h"
 #include "tray/minimizeevent.h"
 #include "tray/trayicon.h"

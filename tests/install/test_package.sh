@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package as a user meets it. lintian finds no fault in it; it
-# holds every file the build's install rules install, and depends on the
-# packages of the libraries its binary links; apt-get installs it and
-# nothing else; the installed program answers --version and saves a snippet
-# (smoke.sh); a purge leaves no file and no package behind.
+# depends on the very Qt release it was built against; it holds every file
+# the build's install rules install, and depends on the packages of the
+# libraries its binary links; apt-get installs it and nothing else; the
+# installed program answers --version and saves a snippet (smoke.sh); a
+# purge leaves no file and no package behind.
 # It installs and purges the package on this machine, so it refuses to run
 # where the package is installed already.
 # Usage: test_package.sh BUILD_DIR DEB   (E2E_X11PROBE names the x11probe tool)
@@ -46,6 +47,18 @@ trap cleanup EXIT
 echo "== lintian"
 lintian --fail-on error,warning "$deb" || fail "lintian found faults"
 
+# The program uses Qt's private API: the package must pin the Qt release it
+# was built against, by the qt6-base-abi that Qt's core library package
+# here provides, or a Qt upgrade breaks it once installed.
+depends=$(dpkg-deb -f "$deb" Depends)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+qtcore=$(dpkg-query -S "/usr/lib/$multiarch/libQt6Core.so.6" | cut -d: -f1,2) ||
+    fail "no package holds /usr/lib/$multiarch/libQt6Core.so.6"
+abi=$(dpkg-query -W -f='${Provides}' "$qtcore" | grep -o 'qt6-base-abi (= [^)]*)') ||
+    fail "$qtcore provides no qt6-base-abi"
+tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ *$//' | grep -Fqx "$abi" ||
+    fail "Depends lacks $abi, which $qtcore $(dpkg-query -W -f='${Version}' "$qtcore") provides: $depends"
+
 # Every file the install rules install, the man page compressed as
 # Debian keeps it.
 DESTDIR=$work/stage cmake --install "$build" --prefix /usr >/dev/null
@@ -80,8 +93,6 @@ diff <(grep -v "^$package:" "$work/packages.installed") "$work/packages.before" 
     fail "installing $package changed other packages"
 
 # dpkg-shlibdeps's work: the package of each library the binary links is a dependency.
-depends=$(dpkg-deb -f "$deb" Depends)
-multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 depended=$(tr ',|' '\n' <<<"$depends" | awk '{print $1}')
 for lib in $(readelf -d /usr/bin/quillnest | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
     owner=$(dpkg-query -S "*/$multiarch/$lib" 2>/dev/null | awk -F: 'NR == 1 {print $1}' || true)

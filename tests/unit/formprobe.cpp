@@ -12,8 +12,8 @@
 
 #include "app/application.h"
 #include "app/form1.h"
+#include "common/programend.h"
 #include "lifecycle/outsideend.h"
-#include "lifecycle/programend.h"
 #include "snippets/snippetlistbox.h"
 #include "storage/listfile.h"
 #include "storage/listfilestate.h"

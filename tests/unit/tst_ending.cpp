@@ -4,9 +4,9 @@
 #include "testmain.h"
 
 #include "common/apperror.h"
+#include "common/programend.h"
 #include "lifecycle/displayloss.h"
 #include "lifecycle/endingsave.h"
-#include "lifecycle/programend.h"
 
 #include <QLoggingCategory>
 #include <QProcess>

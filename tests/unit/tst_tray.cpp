@@ -4,8 +4,8 @@
 #include "scopedenv.h"
 #include "testmain.h"
 
+#include "common/programend.h"
 #include "lifecycle/outsideend.h"
-#include "lifecycle/programend.h"
 #include "lifecycle/terminationsignals.h"
 #include "tray/trayicon.h"
 #include "tray/traymenu.h"

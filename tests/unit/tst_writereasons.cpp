@@ -2,6 +2,7 @@
 // says why in one line on stderr, for the user or a journal: the program runs
 // in the form probe, a process of its own, under the condition each case needs.
 
+#include "mountnamespace.h"
 #include "requiredtool.h"
 #include "testmain.h"
 
@@ -69,12 +70,17 @@ private Q_SLOTS:
             QCOMPARE(file.write(kUserList), kUserList.size());
         }
         if (where == Where::ReadOnly || where == Where::Full) {
+            const QString refusal = mountNamespaceRefusal();
+            QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
             // A file system of its own in a mount namespace of its own, which
-            // ends with the probe; the list file is copied in first.
+            // ends with the probe; the list file is copied in first. Where
+            // the mount fails, the probe must not run on the real folder.
+            // Filling the small one ends in "no space", as it should.
             const QString mount =
                 where == Where::Full
                     ? QStringLiteral("mount -t tmpfs -o size=%1 none \"$0\" && cp \"$0.list\" "
-                                     "\"$0/Quillnest.ini\" && head -c %1 /dev/zero > \"$0/fill\"; ")
+                                     "\"$0/Quillnest.ini\" || exit; "
+                                     "head -c %1 /dev/zero > \"$0/fill\"; ")
                           .arg(kRoomBytes)
                     : QStringLiteral("mount -t tmpfs none \"$0\" && cp \"$0.list\" "
                                      "\"$0/Quillnest.ini\" && mount -o remount,ro \"$0\" && ");
@@ -93,6 +99,7 @@ private Q_SLOTS:
             command << requiredTool(QStringLiteral("prlimit"))
                     << QStringLiteral("--fsize=%1").arg(fileSizeLimit) << QStringLiteral("--");
         }
+        const QStringList setUp = command;
         command << QStringLiteral(FORM_PROBE) << QStringLiteral("add:") + QString(4000, u'x')
                 << QStringLiteral("save");
 
@@ -114,6 +121,13 @@ private Q_SLOTS:
         const QString out = QString::fromLocal8Bit(probe.readAllStandardOutput());
         const QString err = QString::fromLocal8Bit(probe.readAllStandardError());
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        // What set the case up (a mount, a limit, another user) and failed
+        // leaves the probe unrun, and only its own words say why.
+        const QString ran = setUp.isEmpty() ? QStringLiteral("the probe") : setUp.join(u' ');
+        QVERIFY2(!out.isEmpty(),
+                 qPrintable(QStringLiteral("the program never ran: '%1' ended "
+                                           "with exit code %2 and said: %3")
+                                .arg(ran, QString::number(probe.exitCode()), err.trimmed())));
 
         // The box as it always was; the list as it was, with the line added
         // (the first, where there was no file to load).

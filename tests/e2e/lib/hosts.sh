@@ -228,6 +228,7 @@ e2e_start_sway() {
     e2e_require sway swaybar swaymsg wl-paste
     e2e_stop_wm
     e2e_become_scratch_user
+    e2e_expect_writable_shm
     e2e_start_session_bus "${E2E_AS[@]}"
     printf '%s\n' 'bar {' '    position bottom' '    tray_output *' '}' >"$E2E_TMP/sway.conf"
     chmod 644 "$E2E_TMP/sway.conf"
@@ -240,6 +241,18 @@ e2e_start_sway() {
     WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" | head -n1)")
     SWAYSOCK=$(compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" | head -n1)
     e2e_wait_for "swaybar's tray to watch for items" e2e_sni_watcher_property ProtocolVersion
+}
+
+# wlroots keeps the keymap it hands to clients, and its own buffers, in
+# files it makes on /dev/shm as the user who runs sway. Where that user
+# cannot write there (a chroot with no tmpfs on dev/shm), sway still starts,
+# logs "Failed to allocate shm file", and every client's connection breaks:
+# the test would fail later, far from the cause.
+e2e_expect_writable_shm() {
+    local said
+    said=$("${E2E_AS[@]}" sh -c 'file=$(mktemp /dev/shm/quillnest-e2e.XXXXXX) && rm "$file"' 2>&1) ||
+        e2e_fail "sway needs /dev/shm writable by the user it runs as ($(${E2E_AS[*]} id -un));" \
+            "in a chroot, mount a tmpfs on dev/shm. Making a file there said: $said"
 }
 
 e2e_sway_sockets() {

@@ -1,4 +1,4 @@
-#include "lifecycle/programend.h"
+#include "common/programend.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -3,8 +3,8 @@
 #include "common/seam.h"
 
 // The program's exit code after an end with the list saved, and after one
-// that could not save it to the list file (see endingsave.h). Qt's own end
-// at the display's loss gives the second as well.
+// that could not save it to the list file (see lifecycle/endingsave.h).
+// Qt's own end at the display's loss gives the second as well.
 inline constexpr int kExitSaved = 0;
 inline constexpr int kExitNotSaved = 1;
 
