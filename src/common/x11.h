@@ -95,8 +95,8 @@ struct X11KeyEvent {
 
 // The keys to type for the keyboard as it is, or why there are none.
 struct X11KeyPlan {
-    // None yet: the user holds a key they must not meet. The same plan,
-    // asked once that key is up, types.
+    // None yet: a key is down that they must not be typed over. The same
+    // plan, asked again once it is up, types.
     bool wait = false;
     // None, and no wait: the keyboard lacks a key they need.
     std::vector<X11KeyEvent> events;

@@ -50,13 +50,13 @@ public:
     // How long a chosen snippet waits for the window to have the focus back,
     // and for the user to let go of the modifiers; a window that gets the
     // focus later (the user went there on purpose) gets nothing typed into
-    // it, and keys held that long are not the shortcut's any more.
+    // it, and nothing is typed over modifiers still held then.
     static constexpr int kFocusPatienceMs = 1000;
     using Patience = Seam<int()>;
     static Patience &patience();
 
-    // How soon the keyboard is looked at again while modifiers are held:
-    // nothing tells this program when a key of another window goes up.
+    // How soon the keyboard is looked at again while modifiers are held: a
+    // key's release goes to the focused window, not to this program.
     static constexpr int kHeldKeysLookMs = 20;
     using HeldKeysLook = Seam<int()>;
     static HeldKeysLook &heldKeysLook();

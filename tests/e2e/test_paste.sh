@@ -126,14 +126,14 @@ start_watched_line_edit() {
     rm -f "$TARGET_TEXT"
     start_target qt-target "$E2E_LINEEDIT" qt-target "$TARGET_TEXT"
 }
-target_text() { cat "$TARGET_TEXT" 2>/dev/null || true; }
+target_text() { [ ! -e "$TARGET_TEXT" ] || cat "$TARGET_TEXT"; }
 
 # The user still holds the Ctrl of the shortcut that ran the command, on
 # HOW's keyboard ("real" or "xtest"), and lets go of it only once the
 # snippet is chosen: the paste waits until it is up, so the window gets
 # Shift+Insert alone, and XTEST's keyboard is left with no key down (a key
-# left down there swallows XTEST's next press of it: `xdotool key ctrl+c`
-# would type "c").
+# left down there swallows XTEST's next press of it: `xdotool key ctrl+a`
+# would type "a").
 paste_with_ctrl_let_go() {
     local how=$1 what="Ctrl held on the $1 keyboard"
     start_watched_line_edit
@@ -150,13 +150,17 @@ paste_with_ctrl_let_go() {
     expect_menu_gone_keys "$what" ""
     e2e_expect_output "$what: the text in the field" "$SNIPPET" target_text
     e2e_expect_output "$what: the keys down on XTEST's keyboard" "" xtest_keys_down
-    expect_target_got "$what" "$SNIPPET"
+    # XTEST's next Ctrl works: Ctrl+A selects the snippet, BackSpace clears it.
+    xdotool key ctrl+a BackSpace
+    e2e_expect_output "$what: the text after Ctrl+A, BackSpace" "" target_text
+    expect_target_got "$what" ""
 }
 paste_with_ctrl_let_go real
 paste_with_ctrl_let_go xtest
 
-# Ctrl held on the real keyboard for good: once the patience is over,
-# nothing is typed, then or when Ctrl goes up, and one line says why.
+# Ctrl held on the real keyboard for good: a second after the choice the
+# paste is given up; nothing is typed, then or when Ctrl goes up, and one
+# line says why.
 start_watched_line_edit
 real_key $CTRL press
 open_paste_menu "Ctrl held for good" "$TARGET_WINDOW"
