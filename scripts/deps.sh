@@ -46,8 +46,9 @@ else
         # the desktops most people run: Xfce's window manager and panel, and GNOME
         # Shell with the AppIndicator extension and the dconf its settings live in
         xfwm4 xfce4-panel gnome-shell gnome-shell-extension-appindicator dconf-service
-        # windows that quillnest --paste types into: a terminal and a GTK entry
-        xterm zenity
+        # windows that quillnest --paste types into: a terminal and a GTK entry;
+        # xinput tells the keyboards apart and which keys each one holds down
+        xterm zenity xinput
         # the accessible tree as screen readers get it
         at-spi2-core python3-pyatspi
         # install checks

@@ -284,16 +284,26 @@ bool keyboardFree(xcb_connection_t *connection) {
 } // namespace
 
 X11Typed x11TypeInto(xcb_connection_t *connection, xcb_window_t window,
-                     const std::function<std::vector<X11KeyEvent>(const X11Keyboard &)> &keys) {
+                     const std::function<X11KeyPlan(const X11Keyboard &)> &keys) {
     xcb_grab_server(connection);
     X11Typed typed = X11Typed::NotFocused;
-    if (x11InputFocus(connection) == window && keyboardFree(connection)) {
+    if (x11InputFocus(connection) == window) {
         const std::optional<X11Keyboard> now = keyboard(connection);
-        const std::vector<X11KeyEvent> events = now ? keys(*now) : std::vector<X11KeyEvent>();
-        typed = events.empty() ? X11Typed::NoKeys : X11Typed::Typed;
-        for (const X11KeyEvent &event : events)
-            xcb_test_fake_input(connection, event.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE,
-                                event.key, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+        const X11KeyPlan plan = now ? keys(*now) : X11KeyPlan();
+        // The keyboard's grab is tried last, only to type: each grab tells
+        // the focused window that the focus went away and came back, which
+        // at every look while keys are held would disturb the window, and
+        // wake a watch on its focus that looks again.
+        if (plan.wait) {
+            typed = X11Typed::KeysHeld;
+        } else if (plan.events.empty()) {
+            typed = X11Typed::NoKeys;
+        } else if (keyboardFree(connection)) {
+            typed = X11Typed::Typed;
+            for (const X11KeyEvent &event : plan.events)
+                xcb_test_fake_input(connection, event.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE,
+                                    event.key, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+        }
     }
     xcb_ungrab_server(connection);
     xcb_flush(connection);

@@ -93,11 +93,21 @@ struct X11KeyEvent {
     bool operator==(const X11KeyEvent &) const = default;
 };
 
-enum class X11Typed { Typed, NotFocused, NoKeys };
+// The keys to type for the keyboard as it is, or why there are none.
+struct X11KeyPlan {
+    // None yet: a key is down that they must not be typed over. The same
+    // plan, asked again once it is up, types.
+    bool wait = false;
+    // None, and no wait: the keyboard lacks a key they need.
+    std::vector<X11KeyEvent> events;
+};
 
-// With the server grabbed, so that neither the focus nor the keyboard can
-// change between the look and the last key: when `window` has the focus
-// and no other client holds the keyboard, types the keys `keys` plans for
-// the keyboard as it is, through XTEST.
+enum class X11Typed { Typed, NotFocused, NoKeys, KeysHeld };
+
+// With the server grabbed, so that no other client can move the focus or
+// take the keyboard between the look and the last key: when `window` has
+// the focus and no other client holds the keyboard, types the keys `keys`
+// plans for the keyboard as it is, through XTEST. KeysHeld, with nothing
+// typed and the keyboard not grabbed, when the plan is to wait.
 X11Typed x11TypeInto(xcb_connection_t *connection, xcb_window_t window,
-                     const std::function<std::vector<X11KeyEvent>(const X11Keyboard &)> &keys);
+                     const std::function<X11KeyPlan(const X11Keyboard &)> &keys);

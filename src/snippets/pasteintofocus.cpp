@@ -10,7 +10,9 @@ PasteIntoFocus::PasteIntoFocus(QMenu *menu, QObject *parent)
     : QObject(parent)
     , m_menu(menu) {
     m_patience.setSingleShot(true);
-    connect(&m_patience, &QTimer::timeout, this, &PasteIntoFocus::finish);
+    connect(&m_patience, &QTimer::timeout, this, &PasteIntoFocus::patienceOver);
+    m_heldKeysLook.setSingleShot(true);
+    connect(&m_heldKeysLook, &QTimer::timeout, this, &PasteIntoFocus::tryTyping);
     // QMenu hides before the chosen entry triggers: the close is looked at
     // once the choice, if there was one, has been made.
     connect(menu, &QMenu::aboutToHide, this, &PasteIntoFocus::menuClosed, Qt::QueuedConnection);
@@ -43,6 +45,11 @@ PasteIntoFocus::DeskProbe &PasteIntoFocus::desk() {
 
 PasteIntoFocus::Patience &PasteIntoFocus::patience() {
     static Patience seam([] { return kFocusPatienceMs; });
+    return seam;
+}
+
+PasteIntoFocus::HeldKeysLook &PasteIntoFocus::heldKeysLook() {
+    static HeldKeysLook seam([] { return kHeldKeysLookMs; });
     return seam;
 }
 
@@ -86,7 +93,7 @@ void PasteIntoFocus::menuClosed() {
 }
 
 void PasteIntoFocus::tryTyping() {
-    if (m_step != Step::AwaitingFocus)
+    if (m_step != Step::AwaitingFocus && m_step != Step::AwaitingRelease)
         return;
     if (!m_desk.canType()) {
         qCWarning(quillnestlog, "Nothing pasted: the X server has no XTEST extension; "
@@ -101,12 +108,26 @@ void PasteIntoFocus::tryTyping() {
                                 "the snippet is on the clipboard");
         return finish();
     case X11Typed::NotFocused:
+        m_step = Step::AwaitingFocus;
+        m_heldKeysLook.stop();
         return; // the window's next focus tells
+    case X11Typed::KeysHeld:
+        m_step = Step::AwaitingRelease;
+        m_heldKeysLook.start(heldKeysLook()());
+        return;
     }
+}
+
+void PasteIntoFocus::patienceOver() {
+    if (m_step == Step::AwaitingRelease)
+        qCWarning(quillnestlog, "Nothing pasted: a modifier key was still held; "
+                                "the snippet is on the clipboard");
+    finish();
 }
 
 void PasteIntoFocus::finish() {
     m_patience.stop();
+    m_heldKeysLook.stop();
     if (m_step == Step::Idle)
         return;
     m_step = Step::Idle;

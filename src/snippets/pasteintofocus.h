@@ -21,8 +21,9 @@ struct PasteDesk {
 
 // Types the snippet chosen from a menu into the window that had the keyboard
 // focus when the menu was asked for (quillnest --paste). The keys go only
-// once the menu has closed and that window has the focus back, under the
-// rules of x11TypeInto; never into a window of ours or one that has gone.
+// once the menu has closed, that window has the focus back and the user
+// has let go of the modifiers (see pasteKeys), under the rules of
+// x11TypeInto; never into a window of ours or one that has gone.
 // A menu closed without a snippet chosen (Escape, a click elsewhere, another
 // entry) types nothing, and a snippet chosen from the same menu opened any
 // other way is copied only.
@@ -46,21 +47,30 @@ public:
     using DeskProbe = Seam<PasteDesk()>;
     static DeskProbe &desk();
 
-    // How long a chosen snippet waits for the window to have the focus back;
-    // a window that gets it later (the user went there on purpose) gets
-    // nothing typed into it.
+    // How long a chosen snippet waits for the window to have the focus back,
+    // and for the user to let go of the modifiers; a window that gets the
+    // focus later (the user went there on purpose) gets nothing typed into
+    // it, and nothing is typed over modifiers still held then.
     static constexpr int kFocusPatienceMs = 1000;
     using Patience = Seam<int()>;
     static Patience &patience();
+
+    // How soon the keyboard is looked at again while modifiers are held: a
+    // key's release goes to the focused window, not to this program.
+    static constexpr int kHeldKeysLookMs = 20;
+    using HeldKeysLook = Seam<int()>;
+    static HeldKeysLook &heldKeysLook();
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
     // Aimed while the menu shows; a snippet chosen, the menu still closing;
-    // the keys waiting for the window to have the focus back.
-    enum class Step { Idle, MenuOpen, Chosen, AwaitingFocus };
+    // the keys waiting for the window to have the focus back, or for the
+    // user to let go of the modifiers.
+    enum class Step { Idle, MenuOpen, Chosen, AwaitingFocus, AwaitingRelease };
     void menuClosed();
     void tryTyping();
+    void patienceOver();
     void finish();
 
     QMenu *m_menu;
@@ -68,4 +78,5 @@ private:
     xcb_window_t m_target = XCB_WINDOW_NONE;
     Step m_step = Step::Idle;
     QTimer m_patience;
+    QTimer m_heldKeysLook;
 };

@@ -10,8 +10,9 @@ constexpr xcb_keysym_t kShiftL = 0xffe1;
 constexpr xcb_keysym_t kShiftR = 0xffe2;
 constexpr xcb_keysym_t kInsert = 0xff63;
 
-// The modifiers that act while held. Lock keys (Caps Lock, Num Lock) and
-// latches are left alone: pressed again, they would change their state.
+// The modifiers that act while held, and so would change what Shift+Insert
+// means. Lock keys (Caps Lock, Num Lock) act by their state, not by being
+// held, and leave Shift+Insert as it is.
 constexpr xcb_keysym_t kHeldModifiers[] = {
     kShiftL, kShiftR, 0xffe3, 0xffe4, // Control_L, Control_R
     0xffe7,  0xffe8,                  // Meta_L, Meta_R
@@ -36,25 +37,17 @@ std::optional<xcb_keycode_t> keycodeOf(const X11Keyboard &keyboard, xcb_keysym_t
 }
 } // namespace
 
-std::vector<X11KeyEvent> pasteKeys(const X11Keyboard &keyboard) {
+X11KeyPlan pasteKeys(const X11Keyboard &keyboard) {
     std::optional<xcb_keycode_t> shift = keycodeOf(keyboard, kShiftL);
     if (!shift)
         shift = keycodeOf(keyboard, kShiftR);
     const std::optional<xcb_keycode_t> insert = keycodeOf(keyboard, kInsert);
     if (!shift || !insert)
         return {};
-
-    std::vector<xcb_keycode_t> held;
     for (int key = 0; key < X11Keyboard::kKeycodes; ++key) {
         if (keyboard.down[size_t(key)] && heldModifier(keyboard.keysym[size_t(key)]))
-            held.push_back(static_cast<xcb_keycode_t>(key));
+            return {.wait = true, .events = {}};
     }
-    std::vector<X11KeyEvent> events;
-    for (const xcb_keycode_t key : held)
-        events.push_back({key, false});
-    events.insert(events.end(),
-                  {{*shift, true}, {*insert, true}, {*insert, false}, {*shift, false}});
-    for (const xcb_keycode_t key : held)
-        events.push_back({key, true});
-    return events;
+    return {.wait = false,
+            .events = {{*shift, true}, {*insert, true}, {*insert, false}, {*shift, false}}};
 }

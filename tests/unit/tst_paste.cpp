@@ -50,7 +50,9 @@ struct FakeDesk {
     xcb_window_t focus = kTarget;
     bool targetThere = true;
     bool xtest = true;
-    std::deque<X11Typed> answers; // what each try finds; typed once they run out
+    std::deque<X11Typed> answers; // what each try finds; `then` once they run out
+    X11Typed then = X11Typed::Typed;
+    int tries = 0;
     QList<xcb_window_t> typedInto;
     QStringList clipboardWhenTyped;
     QList<std::pair<xcb_window_t, bool>> watches;
@@ -65,7 +67,8 @@ struct FakeDesk {
             },
             [this] { return xtest; },
             [this](xcb_window_t window) {
-                X11Typed answer = X11Typed::Typed;
+                ++tries;
+                X11Typed answer = then;
                 if (!answers.empty()) {
                     answer = answers.front();
                     answers.pop_front();
@@ -133,21 +136,27 @@ private Q_SLOTS:
         desk.reset();
     }
 
-    // Whatever the user holds, Shift+Insert reaches the window with no other
-    // modifier, lock keys keep their state, and every key ends as it was.
+    // While the user holds a modifier, the plan is to wait and touch no key:
+    // a modifier let go and pressed again through XTEST stays down on XTEST's
+    // keyboard once the user lets go of the real one. Otherwise Shift+Insert
+    // reaches the window with no other modifier, nothing else is touched,
+    // lock keys keep their state, and every key ends as it was.
     void keysLeaveTheKeyboardAsItWas_data() {
         QTest::addColumn<QList<int>>("held");
-        QTest::newRow("nothing held") << QList<int>{};
-        QTest::newRow("the shortcut's Ctrl") << QList<int>{kCtrl};
-        QTest::newRow("Ctrl and Alt") << QList<int>{kCtrl, kAlt};
-        QTest::newRow("Shift, the paste's own modifier") << QList<int>{kShiftL};
-        QTest::newRow("the other Shift") << QList<int>{kShiftR};
-        QTest::newRow("Super and AltGr") << QList<int>{kSuper, kAltGr};
-        QTest::newRow("Caps Lock and Num Lock") << QList<int>{kCapsLock, kNumLock};
-        QTest::newRow("a letter") << QList<int>{kA};
+        QTest::addColumn<bool>("wait");
+        QTest::newRow("nothing held") << QList<int>{} << false;
+        QTest::newRow("the shortcut's Ctrl") << QList<int>{kCtrl} << true;
+        QTest::newRow("Ctrl and Alt") << QList<int>{kCtrl, kAlt} << true;
+        QTest::newRow("Shift, the paste's own modifier") << QList<int>{kShiftL} << true;
+        QTest::newRow("the other Shift") << QList<int>{kShiftR} << true;
+        QTest::newRow("Super and AltGr") << QList<int>{kSuper, kAltGr} << true;
+        QTest::newRow("Ctrl beside a letter") << QList<int>{kA, kCtrl} << true;
+        QTest::newRow("Caps Lock and Num Lock") << QList<int>{kCapsLock, kNumLock} << false;
+        QTest::newRow("a letter") << QList<int>{kA} << false;
     }
     void keysLeaveTheKeyboardAsItWas() {
         QFETCH(QList<int>, held);
+        QFETCH(bool, wait);
         X11Keyboard keyboard = pcKeyboard();
         QSet<int> down;
         for (const int key : held) {
@@ -155,8 +164,16 @@ private Q_SLOTS:
             down.insert(key);
         }
         const QSet<int> before = down;
+        const X11KeyPlan plan = pasteKeys(keyboard);
+        QCOMPARE(plan.wait, wait);
+        if (wait) {
+            QVERIFY(plan.events.empty());
+            return;
+        }
         bool inserted = false;
-        for (const X11KeyEvent &event : pasteKeys(keyboard)) {
+        for (const X11KeyEvent &event : plan.events) {
+            QVERIFY2(event.key == kShiftL || event.key == kShiftR || event.key == kInsert,
+                     qPrintable(QString::number(event.key)));
             // A press of a key that is down, or a release of one that is up,
             // would leave the server's count of it wrong.
             QVERIFY2(down.contains(event.key) != event.press,
@@ -191,8 +208,11 @@ private Q_SLOTS:
         } else {
             keyboard.keysym[size_t(missing)] = 0;
         }
+        // Held keys are no reason to wait for keys that are not there.
         keyboard.down[kCtrl] = true;
-        QVERIFY(pasteKeys(keyboard).empty());
+        const X11KeyPlan plan = pasteKeys(keyboard);
+        QVERIFY(plan.events.empty());
+        QVERIFY(!plan.wait);
     }
 
     // What the menu opened by --paste types, and where.
@@ -263,6 +283,52 @@ private Q_SLOTS:
         choose(f.form->AddtoClipboard1->subentries()->entries().last());
         QCOMPARE(f.clipboard(), QStringLiteral("second"));
         QCOMPARE(fake.typedInto.size(), typed ? 1 : 0);
+    }
+
+    // While the user still holds a modifier, the keyboard is looked at again
+    // until it is let go, and the paste typed once; held for the whole
+    // patience, nothing is typed, then or later, and one line says why.
+    void heldModifiersPutThePasteOff_data() {
+        QTest::addColumn<int>("heldLooks"); // -1: held for good
+        QTest::newRow("let go after a look") << 1;
+        QTest::newRow("let go after a few looks") << 5;
+        QTest::newRow("held through the patience") << -1;
+    }
+    void heldModifiersPutThePasteOff() {
+        QFETCH(int, heldLooks);
+        const bool letGo = heldLooks >= 0;
+        // Either the keys go up long before the patience runs out, or it runs
+        // out at the first moment; the keyboard is looked at again at once.
+        const PasteIntoFocus::Patience::Override patience(PasteIntoFocus::patience(),
+                                                          [&] { return letGo ? 60000 : 0; });
+        const PasteIntoFocus::HeldKeysLook::Override look(PasteIntoFocus::heldKeysLook(),
+                                                          [] { return 0; });
+        const QRegularExpression said("^Nothing pasted: a modifier key was still held; "
+                                      "the snippet is on the clipboard$");
+        if (!letGo)
+            QTest::ignoreMessage(QtWarningMsg, said);
+        QTest::failOnWarning(said); // said once at most
+        if (letGo)
+            fake.answers.assign(size_t(heldLooks), X11Typed::KeysHeld);
+        else
+            fake.then = X11Typed::KeysHeld;
+
+        openPasteMenu(f.form.get(), nullptr);
+        choose(firstSnippet());
+        QTRY_VERIFY(!f.form->pastetofocus->pending());
+        const QList<xcb_window_t> typed =
+            letGo ? QList<xcb_window_t>{FakeDesk::kTarget} : QList<xcb_window_t>{};
+        QCOMPARE(fake.typedInto, typed);
+        if (letGo)
+            QCOMPARE(fake.tries, heldLooks + 1);
+        QCOMPARE(f.clipboard(), QStringLiteral("first"));
+
+        // Keys let go after that, and the window's focus, type nothing more.
+        fake.then = X11Typed::Typed;
+        const auto later = focusIn(FakeDesk::kTarget, XCB_NOTIFY_MODE_NORMAL);
+        deliver(&later);
+        QCoreApplication::processEvents();
+        QCOMPARE(fake.typedInto, typed);
     }
 
     // A menu the user opened from the icon stays the icon's: --paste while

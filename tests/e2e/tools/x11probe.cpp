@@ -1,5 +1,6 @@
 // x11probe: a question about the X server that no shell tool answers, for
-// the end-to-end harness to poll on instead of sleeping.
+// the end-to-end harness to poll on instead of sleeping, or a key no shell
+// tool can send.
 //
 //   x11probe selection-owner NAME   prints the window owning the selection
 //                                   NAME (e.g. _NET_SYSTEM_TRAY_S0, CLIPBOARD)
@@ -15,9 +16,16 @@
 //                                   to it before the question (a click, a key)
 //   x11probe keys-down              prints the keycodes the server holds down
 //                                   (XQueryKeymap), in one line
+//   x11probe device-key ID KEY press|release
+//                                   presses or releases the keycode KEY on the
+//                                   input device ID (as `xinput list` numbers
+//                                   them) through XTEST, as if that keyboard
+//                                   had sent it: the X server's own keyboard
+//                                   stands in for the user's real one
 //
 // Exit code 2 means the question could not be asked (no display, bad usage).
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +42,7 @@ template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 int usage() {
     std::fputs("usage: x11probe selection-owner NAME | keyboard-grabbed | unmapped-and-back WID"
-               " | caught-up WID | keys-down\n",
+               " | caught-up WID | keys-down | device-key ID KEY press|release\n",
                stderr);
     return kCannotAsk;
 }
@@ -172,6 +180,38 @@ int keysDown(xcb_connection_t *c) {
     return kYes;
 }
 
+// XInput's first events, in the order the extension numbers them from its
+// event base: DeviceValuator, then these.
+constexpr uint8_t kDeviceKeyPress = 1;
+constexpr uint8_t kDeviceKeyRelease = 2;
+
+// XTEST's device form (XTestFakeDeviceKeyEvent): an XInput event type and
+// the device's id, so the key goes down or up on that device, not on the
+// XTEST keyboard that every other fake key goes through.
+int deviceKey(xcb_connection_t *c, const char *id, const char *key, const char *how) {
+    const bool press = std::strcmp(how, "press") == 0;
+    if (!press && std::strcmp(how, "release") != 0)
+        return usage();
+    const char name[] = "XInputExtension";
+    Reply<xcb_query_extension_reply_t> xinput(
+        xcb_query_extension_reply(c, xcb_query_extension(c, sizeof(name) - 1, name), nullptr));
+    if (!xinput || !xinput->present)
+        return kCannotAsk;
+    const auto type =
+        static_cast<uint8_t>(xinput->first_event + (press ? kDeviceKeyPress : kDeviceKeyRelease));
+    const auto device = static_cast<uint8_t>(std::strtoul(id, nullptr, 0));
+    const auto keycode = static_cast<uint8_t>(std::strtoul(key, nullptr, 0));
+    Reply<xcb_generic_error_t> error(
+        xcb_request_check(c, xcb_test_fake_input_checked(c, type, keycode, XCB_CURRENT_TIME,
+                                                         XCB_WINDOW_NONE, 0, 0, device)));
+    if (error) {
+        std::fprintf(stderr, "x11probe: the server refused the key (error %d)\n",
+                     error->error_code);
+        return kCannotAsk;
+    }
+    return kYes;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -194,6 +234,8 @@ int main(int argc, char **argv) {
         result = caughtUp(c, argv[2]);
     } else if (std::strcmp(argv[1], "keys-down") == 0 && argc == 2) {
         result = keysDown(c);
+    } else if (std::strcmp(argv[1], "device-key") == 0 && argc == 5) {
+        result = deviceKey(c, argv[2], argv[3], argv[4]);
     } else {
         result = usage();
     }
