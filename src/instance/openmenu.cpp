@@ -21,8 +21,10 @@ void openMenu(TForm1 *form, QObject *sender) {
         return;
     }
     comeForward(form, sender);
-    if (form->isVisible())
-        form->listbox->setFocus(Qt::ShortcutFocusReason);
+    // Given whether the window shows yet or not: on Wayland it is shown
+    // again a turn of the event loop later, and takes the focus to the
+    // widget that had it last (the edit box) unless the list has it by then.
+    form->listbox->setFocus(Qt::ShortcutFocusReason);
 }
 
 void openPasteMenu(TForm1 *form, QObject *sender) {

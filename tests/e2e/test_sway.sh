@@ -80,6 +80,15 @@ for round in 1 2 3; do
     [ "$(e2e_sway_window_count)" -eq 1 ] || e2e_fail "more than the main window on sway (round $round)"
 done
 
+# --menu: no popup may open alone, so the window comes forward with the
+# list focused, where Down and Return copy the first line.
+hide
+e2e_spawn "${E2E_AS[@]}" "$QUILLNEST" --menu
+expect_restored "--menu"
+xdotool mousemove $((out_w / 2)) $((out_h / 2))
+xdotool key --delay 100 Down Return
+expect_clipboard alpha
+
 # "Save and Exit" from the exported menu: exit code 0, the list written.
 hide
 e2e_dbusmenu_click 'Save and Exit'
