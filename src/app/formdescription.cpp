@@ -73,8 +73,9 @@ QString lines(const char *text) {
 void TForm1::createComponents() {
     setWindowTitle(tr("Quillnest - Ver %1").arg(QLatin1String(kApplicationVersion)));
     setWindowIcon(appWindowIcon());
-    useProgramFamily();
-    setFont(windowFont());
+    const QStringList families = programFamilies();
+    useProgramFamily(families);
+    setFont(windowFont(families));
     setAttribute(Qt::WA_AlwaysShowToolTips);
 
     PageControl1 = new QTabWidget(this);

@@ -3,15 +3,6 @@
 #include <QApplication>
 #include <QFontDatabase>
 
-namespace {
-// The designed face is a Windows bitmap font; Liberation Sans is the
-// metric-compatible sans serif that Debian desktops carry.
-QStringList programFamilies() {
-    return firstInstalled({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                           QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
-}
-} // namespace
-
 QStringList firstInstalled(const QStringList &families) {
     const QStringList installed = QFontDatabase::families();
     for (const QString &family : families) {
@@ -21,16 +12,23 @@ QStringList firstInstalled(const QStringList &families) {
     return families;
 }
 
-QFont windowFont() {
+QStringList programFamilies() {
+    // The designed face is a Windows bitmap font; Liberation Sans is the
+    // metric-compatible sans serif that Debian desktops carry.
+    return firstInstalled({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                           QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+}
+
+QFont windowFont(const QStringList &families) {
     QFont font;
-    font.setFamilies(programFamilies());
+    font.setFamilies(families);
     font.setPixelSize(kDesignedFontPixels);
     return font;
 }
 
-void useProgramFamily() {
+void useProgramFamily(const QStringList &families) {
     QFont font = QApplication::font();
-    font.setFamilies(programFamilies());
+    font.setFamilies(families);
     // Also drops the fonts a desktop's theme gives to classes of widgets,
     // its menu font among them: every menu follows the window's family.
     QApplication::setFont(font);

@@ -13,12 +13,16 @@ inline constexpr int kDesignedFontPixels = 11;
 // character is missing from it. With none installed the list goes as it is.
 QStringList firstInstalled(const QStringList &families);
 
+// The program's family: the first installed of those that stand for the
+// designed face. Asked once, for it reads every installed family.
+QStringList programFamilies();
+
 // The main window's font: the program's family at the designed size.
-QFont windowFont();
+QFont windowFont(const QStringList &families);
 
 // Gives the application's font the program's family, at the platform's
 // size. Menus, boxes and tool tips open as windows of their own, which take
 // the application's font and not the main window's; the platform's family
 // may be any face (where Liberation is the only font installed, fontconfig's
 // sans serif is Liberation Mono).
-void useProgramFamily();
+void useProgramFamily(const QStringList &families);

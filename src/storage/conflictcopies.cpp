@@ -78,9 +78,12 @@ bool isDropboxCopy(QStringView middle) {
 } // namespace
 
 bool isConflictCopyName(const QString &listName, const QString &name) {
-    const QFileInfo list(listName);
-    const QString base = list.completeBaseName();
-    const QString suffix = list.suffix().isEmpty() ? QString() : u'.' + list.suffix();
+    // As QFileInfo splits a name, without making one for every name a
+    // folder holds.
+    const QStringView list = QStringView(listName).sliced(listName.lastIndexOf(u'/') + 1);
+    const qsizetype dot = list.lastIndexOf(u'.');
+    const QStringView base = dot < 0 ? list : list.first(dot);
+    const QStringView suffix = dot < 0 || dot == list.size() - 1 ? QStringView() : list.sliced(dot);
     if (name.size() < base.size() + suffix.size() || !name.startsWith(base) ||
         !name.endsWith(suffix))
         return false;

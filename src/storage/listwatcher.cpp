@@ -25,12 +25,8 @@ constexpr double kMsPerSecond = 1000.0;
 bool ListFileWatcher::Interest::covers(const QString &name) const {
     if (names.contains(name))
         return true;
-    // A copy's name starts as its list's: most names are told apart before
-    // a pattern is compiled.
-    return std::any_of(copiesOf.cbegin(), copiesOf.cend(), [&name](const QString &list) {
-        return name.startsWith(QFileInfo(list).completeBaseName()) &&
-               isConflictCopyName(list, name);
-    });
+    return std::any_of(copiesOf.cbegin(), copiesOf.cend(),
+                       [&name](const QString &list) { return isConflictCopyName(list, name); });
 }
 
 ListFileWatcher::ListFileWatcher(QString fileName, int settleMs, QObject *parent, int mostDelayMs,
