@@ -82,7 +82,7 @@ int main(int argc, char **argv) {
         const double merge = medianMs(
             [] {},
             [&] {
-                mergedSize = mergeLists({base.counts, {{}}}, ours, theirs, Lead::Theirs).size();
+                mergedSize = mergeLists({base.counts, {{}}}, theirs, ours).size();
             });
 
         // This machine loaded the base, then saved its own changes; the

@@ -75,17 +75,21 @@ QString moreIn(const SnippetList &list, const SnippetList &than) {
     return named.join(QStringLiteral(" | "));
 }
 
-void logMerge(const char *what, const ListHistory &history, VersionId theirs,
-              const QList<qsizetype> &common, const SnippetList &ours, const SnippetList &merged) {
-    if (!synclog().isDebugEnabled())
-        return;
+void logChanges(const char *what, const ListHistory &history, VersionId theirs,
+                const QList<qsizetype> &common, const QString &kept, const QString &dropped) {
     QStringList bases;
     for (const qsizetype at : common)
         bases.append(history.versionAt(at).toString());
     qCDebug(synclog, "%s %s (head %s), from %s: kept of theirs [%s], dropped of ours [%s]", what,
             qPrintable(theirs.toString()), qPrintable(history.head().toString()),
-            bases.isEmpty() ? "nothing known" : qPrintable(bases.join(u',')),
-            qPrintable(moreIn(merged, ours)), qPrintable(moreIn(ours, merged)));
+            bases.isEmpty() ? "nothing known" : qPrintable(bases.join(u',')), qPrintable(kept),
+            qPrintable(dropped));
+}
+
+void logMerge(const char *what, const ListHistory &history, VersionId theirs,
+              const QList<qsizetype> &common, const SnippetList &ours, const SnippetList &merged) {
+    if (synclog().isDebugEnabled())
+        logChanges(what, history, theirs, common, moreIn(merged, ours), moreIn(ours, merged));
 }
 
 QString unionLine(const QString &because) {
@@ -110,8 +114,7 @@ Arrival arriveInFile(ListHistory &history, const SnippetList &ours, LoadedList t
         // so do those not yet saved here.
         arrival.list = versionOf(ours) == history.headContent()
                            ? std::move(theirs.snippets)
-                           : mergeLists(history.countsAt(ancestry.common), ours, theirs.snippets,
-                                        Lead::Theirs);
+                           : mergeLists(history.countsAt(ancestry.common), theirs.snippets, ours);
     } else if (history.grewFrom(ancestry.version, ancestry.recorded)) {
         // An older version of what this machine has: the file went back,
         // and holds nothing new. What this machine has must go back in.
@@ -121,9 +124,9 @@ Arrival arriveInFile(ListHistory &history, const SnippetList &ours, LoadedList t
                  arrival.list);
         return arrival;
     } else {
-        arrival.list = ancestry.common.isEmpty() ? unionLists(ours, theirs.snippets, Lead::Theirs)
-                                                 : mergeLists(history.countsAt(ancestry.common),
-                                                              ours, theirs.snippets, Lead::Theirs);
+        arrival.list = ancestry.common.isEmpty()
+                           ? unionLists(theirs.snippets, ours)
+                           : mergeLists(history.countsAt(ancestry.common), theirs.snippets, ours);
         // The file lost what this machine had: a winner from another
         // machine, this one's version moved aside or lost.
         arrival.mustSave = arrival.list != theirs.snippets;
@@ -136,26 +139,27 @@ Arrival arriveInFile(ListHistory &history, const SnippetList &ours, LoadedList t
     return arrival;
 }
 
-Arrival arriveAsCopy(ListHistory &history, const SnippetList &ours, const LoadedList &copy,
-                     const Fingerprint &print, const QString &copyName) {
-    Arrival arrival;
+CopyArrival arriveAsCopy(ListHistory &history, ListMerger &ours, LoadedList copy,
+                         const Fingerprint &print, const QString &copyName) {
+    CopyArrival arrival;
     // A version what the window shows grew from already (a copy taken in
     // before, and brought back by the sync tool from a machine that had not
     // yet removed it).
     const Ancestry ancestry = ancestryOf(history, copy.record, print.version, copyName);
     if (history.grewFrom(ancestry.version, ancestry.recorded)) {
-        arrival.list = ours;
         arrival.grownFrom = true;
         return arrival;
     }
-    arrival.list = ancestry.common.isEmpty() ? unionLists(ours, copy.snippets, Lead::Ours)
-                                             : mergeLists(history.countsAt(ancestry.common), ours,
-                                                          copy.snippets, Lead::Ours);
+    arrival.changed = ancestry.common.isEmpty()
+                          ? ours.unite(std::move(copy.snippets))
+                          : ours.merge(history.countsAt(ancestry.common), std::move(copy.snippets));
     if (ancestry.common.isEmpty())
         arrival.unionBecause = unionLine(*ancestry.unknownBecause);
-    arrival.changed = arrival.list != ours;
-    arrival.mustSave = arrival.changed;
-    logMerge("a conflict copy:", history, ancestry.version, ancestry.common, ours, arrival.list);
+    if (synclog().isDebugEnabled()) {
+        const QString separator = QStringLiteral(" | ");
+        logChanges("a conflict copy:", history, ancestry.version, ancestry.common,
+                   ours.lastAdded().join(separator), ours.lastRemoved().join(separator));
+    }
     // Kept as a version what the window grew from: one that grows from it
     // later is merged against it.
     history.advance(print, ancestry.version, ancestry.recorded);

@@ -3,6 +3,7 @@
 #include "common/snippetlist.h"
 #include "storage/listfile.h"
 #include "storage/listhistory.h"
+#include "storage/listmerge.h"
 #include "storage/textcounts.h"
 
 #include <QString>
@@ -22,8 +23,6 @@ struct Arrival {
     // Whether the arriving version lacks what only this machine has, a
     // version saved here among it, so that it must be saved again.
     bool mustSave = false;
-    // Whether ours grew from it already: it brings nothing.
-    bool grownFrom = false;
     // Where the union was taken, why: for a line on stderr.
     std::optional<QString> unionBecause;
 };
@@ -43,8 +42,17 @@ Provenance provenanceOf(const FileRecord &file, VersionId list);
 Arrival arriveInFile(ListHistory &history, const SnippetList &ours, LoadedList theirs,
                      const Fingerprint &print, const QString &fileName);
 
-// A version that a sync tool left beside the list as a conflict copy. Ours
-// keeps its order, and what the copy adds follows. What the window shows
-// grows from it from now on: it becomes the head, and a save names it.
-Arrival arriveAsCopy(ListHistory &history, const SnippetList &ours, const LoadedList &copy,
-                     const Fingerprint &print, const QString &copyName);
+// What a conflict copy did to the list the window is to show.
+struct CopyArrival {
+    bool changed = false;
+    // Whether ours grew from it already: it brings nothing.
+    bool grownFrom = false;
+    std::optional<QString> unionBecause;
+};
+
+// A version that a sync tool left beside the list as a conflict copy,
+// merged into `ours`: ours keeps its order, and what the copy adds follows.
+// What the window shows grows from it from now on: it becomes the head, and
+// a save names it.
+CopyArrival arriveAsCopy(ListHistory &history, ListMerger &ours, LoadedList copy,
+                         const Fingerprint &print, const QString &copyName);

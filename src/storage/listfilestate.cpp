@@ -257,13 +257,15 @@ ListFileState::Copies ListFileState::takeCopies(const SnippetList &shown) {
             shownInFile = m_inFile == versionOf(shown);
         return *shownInFile;
     };
-    std::optional<SnippetList> merged;
+    // Made at the first copy that is merged: it meets the whole list.
+    std::optional<ListMerger> merger;
+    bool changed = false;
     int merges = 0;
-    qsizetype mergedLines = 0;
+    qsizetype linesRead = 0;
     for (const QString &path : conflictCopiesOf(m_fileName)) {
-        // Each merge costs the length of the list: a folder full of copies,
-        // or a few beside a long list, is taken in over several looks.
-        if (merges == kCopiesPerLook || mergedLines >= mergedLinesPerLook) {
+        // A folder full of copies, or a few long ones, is taken in over
+        // several looks, the program served between.
+        if (merges == kCopiesPerLook || linesRead >= copyLinesPerLook) {
             copies.more = true;
             break;
         }
@@ -294,20 +296,21 @@ ListFileState::Copies ListFileState::takeCopies(const SnippetList &shown) {
             continue;
         }
         const Fingerprint print = fingerprintOf(copy.snippets);
-        const SnippetList &ours = merged ? *merged : shown;
         ++merges;
-        mergedLines += ours.size() + copy.snippets.size();
-        Arrival arrival = arriveAsCopy(m_history, ours, copy, print, path);
+        linesRead += copy.snippets.size();
+        if (!merger)
+            merger.emplace(shown);
+        const CopyArrival arrival = arriveAsCopy(m_history, *merger, std::move(copy), print, path);
         sayWhy(arrival.unionBecause);
         if (arrival.grownFrom && !headInFile)
             continue;
         if (arrival.changed || (!arrival.grownFrom && !copies.change.mustSave && !savedAsShown()))
             copies.change.mustSave = true;
-        if (arrival.changed)
-            merged = std::move(arrival.list);
+        changed = changed || arrival.changed;
         copies.taken.append(path);
     }
-    copies.change.shown = std::move(merged);
+    if (changed)
+        copies.change.shown = merger->result();
     return copies;
 }
 

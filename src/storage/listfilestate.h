@@ -26,11 +26,12 @@ public:
     // and merge it again, this many times, before they give up.
     static constexpr int kSaveAttempts = 5;
     // A look takes in this many conflict copies at most, and stops taking
-    // them once its merges have met this many lines (each merge meets the
-    // whole list, and the copy): the others wait for the next look, with
-    // the program served between.
-    static constexpr int kCopiesPerLook = 16;
-    static constexpr qsizetype kMergedLinesPerLook = 1 << 20;
+    // them once it has read this many lines from them: the others wait for
+    // the next look, with the program served between. A copy costs its own
+    // length (and its base's, about as long, where it has one); the list is
+    // met once a look, by the merge and by the save.
+    static constexpr int kCopiesPerLook = 256;
+    static constexpr qsizetype kCopyLinesPerLook = 1 << 20;
     // A copy larger than this many times the list file (or than this many
     // times kCopyAlwaysTaken, for a short list) is no copy of it.
     static constexpr qint64 kCopyLargerThanList = 16;
@@ -94,9 +95,9 @@ public:
     // tool's rename would be missed by a save that did not look again.
     Seam<void()> beforeLastLook{[] {
     }};
-    // kMergedLinesPerLook, but where a test needs the bound met by a short
-    // list.
-    qsizetype mergedLinesPerLook = kMergedLinesPerLook;
+    // kCopyLinesPerLook, but where a test needs the bound met by short
+    // copies.
+    qsizetype copyLinesPerLook = kCopyLinesPerLook;
 
 private:
     LoadedList readAsLoad(const std::optional<FileStamp> &stamp);

@@ -1,65 +1,15 @@
 #include "storage/listmerge.h"
 
-#include "common/hugepages.h"
 #include "storage/textdigest.h"
+#include "storage/textnumbers.h"
 
+#include <QString>
 #include <algorithm>
-#include <bit>
+#include <deque>
 #include <utility>
 #include <vector>
 
 namespace {
-// Numbers each distinct text of the lists, 0 up, by its bytes, which stay
-// put while the lists are not changed: no text is copied. Open addressing in
-// one flat array: with a million lines, the cost is the memory touched, and
-// a map of nodes touches several times as much.
-class TextNumbers {
-public:
-    explicit TextNumbers(qsizetype lines) {
-        // Faulted in huge pages where the kernel has them: the table is met
-        // at random, and a million snippets' table in 4 KiB pages costs a
-        // fault a slot where faults are dear.
-        const size_t slotCount = std::bit_ceil(size_t(std::max<qsizetype>(lines, 8)) * 2);
-        m_slots.reserve(slotCount);
-        adviseHugePages(m_slots.data(), qsizetype(slotCount * sizeof(Slot)));
-        m_slots.resize(slotCount);
-        m_texts.reserve(size_t(lines));
-        m_digests.reserve(size_t(lines));
-    }
-
-    // The text's number; `digest` is its textDigest(), a hash good enough for
-    // the table and kept for what the base counts.
-    quint32 numberOf(QByteArrayView text, quint64 digest) {
-        // The tag from the digest's high half, the slot from its low one:
-        // on a 32-bit machine size_t holds only the low half.
-        const auto tag = quint32(digest >> 32) | 1U; // 0 marks a free slot
-        const size_t mask = m_slots.size() - 1;
-        for (size_t at = size_t(digest) & mask;; at = (at + 1) & mask) {
-            Slot &slot = m_slots[at];
-            if (slot.tag == 0) {
-                slot = {tag, quint32(m_texts.size())};
-                m_texts.push_back(text);
-                m_digests.push_back(digest);
-                return slot.number;
-            }
-            if (slot.tag == tag && m_texts[slot.number] == text)
-                return slot.number;
-        }
-    }
-    size_t count() const { return m_texts.size(); }
-    // Each text's digest, by its number.
-    const std::vector<quint64> &digests() const { return m_digests; }
-
-private:
-    struct Slot {
-        quint32 tag = 0;
-        quint32 number = 0;
-    };
-    std::vector<Slot> m_slots;
-    std::vector<QByteArrayView> m_texts;
-    std::vector<quint64> m_digests;
-};
-
 struct Counts {
     qsizetype base = 0;
     qsizetype ours = 0;
@@ -129,10 +79,10 @@ SnippetList laidOut(Side first, Side second, std::vector<qsizetype> room) {
     return result;
 }
 
-// Both lists laid out in `lead`'s order, each text as many times as `roomOf`
+// Both lists laid out, `ours` leading, each text as many times as `roomOf`
 // says from the counts and digests of all texts, by their numbers.
 template <typename RoomOf>
-SnippetList combined(const SnippetList &ours, const SnippetList &theirs, Lead lead, RoomOf roomOf) {
+SnippetList combined(const SnippetList &ours, const SnippetList &theirs, RoomOf roomOf) {
     TextNumbers numbers(std::max(ours.size(), theirs.size()));
     std::vector<Counts> counts;
     const std::vector<quint32> ourLines = numbered(numbers, counts, ours, &Counts::ours);
@@ -140,15 +90,14 @@ SnippetList combined(const SnippetList &ours, const SnippetList &theirs, Lead le
     std::vector<qsizetype> room = roomOf(counts, numbers.digests());
     const Side ourSide{ours, ourLines};
     const Side theirSide{theirs, theirLines};
-    return lead == Lead::Theirs ? laidOut(theirSide, ourSide, std::move(room))
-                                : laidOut(ourSide, theirSide, std::move(room));
+    return laidOut(ourSide, theirSide, std::move(room));
 }
 } // namespace
 
-SnippetList mergeLists(const BaseCounts &base, const SnippetList &ours, const SnippetList &theirs,
-                       Lead lead) {
+SnippetList mergeLists(const BaseCounts &base, const SnippetList &leading,
+                       const SnippetList &other) {
     // Only the texts either side holds matter: one neither holds stays gone.
-    return combined(ours, theirs, lead,
+    return combined(leading, other,
                     [&base](std::vector<Counts> &counts, const std::vector<quint64> &digests) {
                         const std::vector<qsizetype> inBase = base.countsOf(digests);
                         std::vector<qsizetype> room(counts.size());
@@ -160,9 +109,9 @@ SnippetList mergeLists(const BaseCounts &base, const SnippetList &ours, const Sn
                     });
 }
 
-SnippetList unionLists(const SnippetList &ours, const SnippetList &theirs, Lead lead) {
+SnippetList unionLists(const SnippetList &leading, const SnippetList &other) {
     return combined(
-        ours, theirs, lead,
+        leading, other,
         [](const std::vector<Counts> &counts, const std::vector<quint64> & /*digests*/) {
             std::vector<qsizetype> room(counts.size());
             std::transform(counts.cbegin(), counts.cend(), room.begin(),
@@ -183,4 +132,189 @@ qsizetype sameSnippetRow(const SnippetList &before, qsizetype row, const Snippet
             return position;
     }
     return -1;
+}
+
+struct ListMerger::State {
+    // What a text stands as now: the first `oursKept` of its lines in ours,
+    // then `added` lines after ours, the last of them at `lastAdded`.
+    struct Text {
+        qint32 oursKept = 0;
+        qint32 added = 0;
+        qint32 lastAdded = -1;
+        qint32 theirs = 0; // in the version being merged
+        qint32 room = 0;   // what it is to stand as after that merge
+        qint32 count() const { return oursKept + added; }
+    };
+    // A line added after ours; `before` is the line of the same text added
+    // before it that stood when it was added.
+    struct Added {
+        quint32 number;
+        qint32 before;
+        bool stands;
+    };
+    static constexpr qsizetype kNamed = 12;
+
+    explicit State(const SnippetList &list)
+        : ours(list)
+        , numbers(list.size())
+        , ourLines(numbered(list)) {}
+
+    std::vector<quint32> numbered(const SnippetList &list) {
+        std::vector<quint32> lines(size_t(list.size()));
+        for (qsizetype position = 0; position < list.size(); ++position) {
+            const QByteArrayView text = list.utf8(position);
+            const quint32 number = numbers.numberOf(text, textDigest(text));
+            if (number == texts.size())
+                texts.emplace_back();
+            lines[size_t(position)] = number;
+        }
+        return lines;
+    }
+
+    // Takes `list` in as the version to merge: its texts numbered and
+    // counted, those it holds given back, once each.
+    std::vector<quint32> take(SnippetList list) {
+        // The numbers keep views of the texts: kept where they stay put.
+        theirLists.push_back(std::move(list));
+        theirLines = numbered(theirLists.back());
+        std::vector<quint32> held;
+        for (const quint32 number : theirLines) {
+            if (texts[number].theirs++ == 0)
+                held.push_back(number);
+        }
+        added.clear();
+        removed.clear();
+        changed = false;
+        return held;
+    }
+
+    void remove(quint32 number, qint32 lines) {
+        Text &text = texts[number];
+        changed = changed || lines > 0;
+        for (qint32 at = 0; at < lines; ++at) {
+            if (removed.size() < kNamed)
+                removed.append(QString::fromUtf8(numbers.text(number)));
+            if (text.added > 0) {
+                Added &last = addedLines[size_t(text.lastAdded)];
+                last.stands = false;
+                text.lastAdded = last.before;
+                --text.added;
+            } else {
+                --text.oursKept;
+            }
+        }
+    }
+
+    // Each text held where `room` says, its lines past that removed from
+    // the end, and theirs added in their order while it has room.
+    bool apply(const std::vector<quint32> &held) {
+        for (const quint32 number : held)
+            remove(number, std::max(0, texts[number].count() - texts[number].room));
+        for (const quint32 number : theirLines) {
+            Text &text = texts[number];
+            if (text.count() >= text.room)
+                continue;
+            addedLines.push_back({number, text.lastAdded, true});
+            text.lastAdded = qint32(addedLines.size() - 1);
+            ++text.added;
+            changed = true;
+            if (added.size() < kNamed)
+                added.append(QString::fromUtf8(numbers.text(number)));
+        }
+        for (const quint32 number : held)
+            texts[number].theirs = 0;
+        return changed;
+    }
+
+    const SnippetList &ours;
+    TextNumbers numbers;
+    std::vector<Text> texts; // by number
+    std::vector<quint32> ourLines;
+    std::deque<SnippetList> theirLists;
+    std::vector<quint32> theirLines; // of the version being merged
+    std::vector<Added> addedLines;
+    QStringList added;
+    QStringList removed;
+    bool changed = false;
+};
+
+ListMerger::ListMerger(const SnippetList &ours)
+    : m_state(std::make_unique<State>(ours)) {
+    for (const quint32 number : m_state->ourLines)
+        ++m_state->texts[number].oursKept;
+}
+
+ListMerger::~ListMerger() = default;
+
+bool ListMerger::unite(SnippetList theirs) {
+    const std::vector<quint32> held = m_state->take(std::move(theirs));
+    for (const quint32 number : held) {
+        State::Text &text = m_state->texts[number];
+        text.room = std::max(text.count(), text.theirs);
+    }
+    return m_state->apply(held);
+}
+
+bool ListMerger::merge(const BaseCounts &base, SnippetList theirs) {
+    State &state = *m_state;
+    const std::vector<quint32> held = state.take(std::move(theirs));
+    std::vector<quint64> digests(held.size());
+    for (size_t at = 0; at < held.size(); ++at)
+        digests[at] = state.numbers.digests()[held[at]];
+    const std::vector<qsizetype> inBase = base.countsOf(digests);
+    for (size_t at = 0; at < held.size(); ++at) {
+        State::Text &text = state.texts[held[at]];
+        text.room = qint32(merged({inBase[at], text.count(), text.theirs}));
+    }
+    // What theirs removed: the base's texts it lacks go, as many as the base
+    // held, from those here.
+    for (const BaseCounts::Held &gone : base.held()) {
+        const qint64 number = state.numbers.find(gone.digest);
+        if (number < 0 || state.texts[size_t(number)].theirs > 0)
+            continue;
+        const State::Text &text = state.texts[size_t(number)];
+        state.remove(quint32(number), qint32(std::min<qsizetype>(text.count(), gone.count)));
+    }
+    return state.apply(held);
+}
+
+const QStringList &ListMerger::lastAdded() const {
+    return m_state->added;
+}
+
+const QStringList &ListMerger::lastRemoved() const {
+    return m_state->removed;
+}
+
+SnippetList ListMerger::result() const {
+    const State &state = *m_state;
+    std::vector<qint32> met(state.texts.size());
+    std::vector<bool> kept(state.ourLines.size());
+    qsizetype lines = 0;
+    qsizetype bytes = 0;
+    for (size_t position = 0; position < kept.size(); ++position) {
+        const quint32 number = state.ourLines[position];
+        if (met[number]++ < state.texts[number].oursKept) {
+            kept[position] = true;
+            ++lines;
+            bytes += state.ours.utf8(qsizetype(position)).size();
+        }
+    }
+    for (const State::Added &line : state.addedLines) {
+        if (line.stands) {
+            ++lines;
+            bytes += state.numbers.text(line.number).size();
+        }
+    }
+    SnippetList result;
+    result.reserve(lines, bytes);
+    for (size_t position = 0; position < kept.size(); ++position) {
+        if (kept[position])
+            result.appendUtf8(state.ours.utf8(qsizetype(position)));
+    }
+    for (const State::Added &line : state.addedLines) {
+        if (line.stands)
+            result.appendUtf8(state.numbers.text(line.number));
+    }
+    return result;
 }

@@ -17,7 +17,8 @@ foreach(file
         profilelines.cpp profilelines.h
         profiletext.cpp profiletext.h
         textcounts.cpp textcounts.h
-        textdigest.cpp textdigest.h)
+        textdigest.cpp textdigest.h
+        textnumbers.h)
     list(APPEND QUILLNEST_STORAGE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${file})
 endforeach()
 # The parts of src/common they use, for the fuzz target (the library has

@@ -132,3 +132,32 @@ std::vector<qsizetype> BaseCounts::countsOf(const std::vector<quint64> &digests)
     }
     return counts;
 }
+
+std::vector<BaseCounts::Held> BaseCounts::held() const {
+    // Those the counts hold, and those the changes may add.
+    std::vector<quint64> texts = m_counts->digests();
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    for (const CountChanges &changes : m_versions) {
+        std::vector<quint64> more;
+        more.reserve(texts.size() + changes.size());
+        auto change = changes.cbegin();
+        for (const quint64 text : texts) {
+            for (; change != changes.cend() && change->digest < text; ++change)
+                more.push_back(change->digest);
+            if (change != changes.cend() && change->digest == text)
+                ++change;
+            more.push_back(text);
+        }
+        for (; change != changes.cend(); ++change)
+            more.push_back(change->digest);
+        texts = std::move(more);
+    }
+    const std::vector<qsizetype> counts = countsOf(texts);
+    std::vector<Held> held;
+    held.reserve(texts.size());
+    for (size_t at = 0; at < texts.size(); ++at) {
+        if (counts[at] > 0)
+            held.push_back({texts[at], counts[at]});
+    }
+    return held;
+}

@@ -61,6 +61,12 @@ public:
     qsizetype countOf(quint64 digest) const;
     // The counts of many texts at once, in the order asked.
     std::vector<qsizetype> countsOf(const std::vector<quint64> &digests) const;
+    // Every text it holds, with its count, in the order of their digests.
+    struct Held {
+        quint64 digest = 0;
+        qsizetype count = 0;
+    };
+    std::vector<Held> held() const;
 
 private:
     qint32 mostChange(quint64 digest) const;

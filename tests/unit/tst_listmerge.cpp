@@ -4,6 +4,7 @@
 
 #include "storage/listmerge.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -116,8 +117,7 @@ private Q_SLOTS:
         QFETCH(QString, theirs);
         QFETCH(QString, merged);
         const TextCounts baseCounts = fingerprintOf(listOf(base)).counts;
-        QCOMPARE(written(mergeLists({baseCounts, {}}, listOf(ours), listOf(theirs), Lead::Theirs)),
-                 merged);
+        QCOMPARE(written(mergeLists({baseCounts, {}}, listOf(theirs), listOf(ours))), merged);
     }
 
     // A conflict copy's base is unknown: its lines that ours lacks join, and
@@ -150,7 +150,94 @@ private Q_SLOTS:
         QFETCH(QString, ours);
         QFETCH(QString, copy);
         QFETCH(QString, merged);
-        QCOMPARE(written(unionLists(listOf(ours), listOf(copy), Lead::Ours)), merged);
+        const SnippetList list = listOf(ours);
+        ListMerger merger(list);
+        QCOMPARE(merger.unite(listOf(copy)), merged != ours);
+        QCOMPARE(written(merger.result()), merged);
+    }
+
+    // Copies merged one after the other into the list, each a union or a
+    // three-way merge against its own base ("base:copy"), come out as the
+    // merges made one at a time would: the order of the lines included, and
+    // which of a repeated line's occurrences goes.
+    void copiesInTurn_data() {
+        QTest::addColumn<QString>("ours");
+        QTest::addColumn<QStringList>("copies");
+        QTest::newRow("unions") << "a,b" << QStringList{"c,a", "a,d,c", "b,b"};
+        QTest::newRow("three-way") << "a,b,c" << QStringList{"a,b,c:a,c,x", "a,b:b,y"};
+        QTest::newRow("a line removed, then added again, goes to the end")
+            << "a,b,a" << QStringList{"a,a:a", "-:b,a,a,a"};
+        QTest::newRow("a line added, then removed, then added")
+            << "a" << QStringList{"x", "a,x:a", "y,x"};
+        QTest::newRow("what a base holds that the copy lacks goes from the added lines first")
+            << "a,b" << QStringList{"b,b", "b,b,b:-"};
+        QTest::newRow("an empty list") << "-" << QStringList{"a,,a", "a:-"};
+        QTest::newRow("two bases") << "a,b,c" << QStringList{"a,b/b,c,d:b"};
+    }
+    void copiesInTurn() {
+        QFETCH(QString, ours);
+        QFETCH(QStringList, copies);
+        mergesInTurn(listOf(ours), copies);
+    }
+
+    // The same over lists drawn from a few texts, so that repeats, removals
+    // and additions meet in every order.
+    void copiesInTurnDrawn() {
+        QRandomGenerator random(20261218);
+        const auto drawn = [&random] {
+            QStringList lines;
+            for (quint32 line = random.bounded(7U); line > 0; --line)
+                lines.append(QString(QChar(u'a' + random.bounded(4))));
+            return lines.isEmpty() ? QStringLiteral("-") : lines.join(u',');
+        };
+        for (int round = 0; round < 2000; ++round) {
+            QStringList copies;
+            for (quint32 copy = 1 + random.bounded(4U); copy > 0; --copy)
+                switch (random.bounded(3U)) {
+                case 0:
+                    copies.append(drawn());
+                    break;
+                case 1:
+                    copies.append(drawn() + u':' + drawn());
+                    break;
+                default:
+                    copies.append(drawn() + u'/' + drawn() + u':' + drawn());
+                }
+            mergesInTurn(listOf(drawn()), copies);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+private:
+    static void mergesInTurn(const SnippetList &ours, const QStringList &copies) {
+        SnippetList oneAtATime = ours;
+        ListMerger merger(ours);
+        for (const QString &copy : copies) {
+            const qsizetype colon = copy.indexOf(u':');
+            const SnippetList theirs = listOf(copy.mid(colon + 1));
+            SnippetList next;
+            bool changed = false;
+            if (colon < 0) {
+                next = unionLists(oneAtATime, theirs);
+                changed = merger.unite(theirs);
+            } else {
+                // Several bases ("x/y"): each text as the one holding it most.
+                const QStringList bases = copy.left(colon).split(u'/');
+                const TextCounts head = fingerprintOf(listOf(bases.front())).counts;
+                std::vector<CountChanges> versions;
+                for (const QString &base : bases)
+                    versions.push_back(changesBetween(head, fingerprintOf(listOf(base)).counts));
+                next = mergeLists({head, versions}, oneAtATime, theirs);
+                changed = merger.merge({head, versions}, theirs);
+            }
+            QVERIFY2(changed == (next != oneAtATime), qPrintable(written(ours) + " with " + copy));
+            oneAtATime = next;
+        }
+        QVERIFY2(merger.result() == oneAtATime,
+                 qPrintable(written(ours) + " with " + copies.join(u' ') + ": " +
+                            written(merger.result()) + " where one at a time gives " +
+                            written(oneAtATime)));
     }
 };
 

@@ -471,18 +471,18 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(copy));
     }
 
-    // Each copy's merge costs the length of the list: a folder full of them,
-    // or a few beside a long list, are taken in over several looks, with the
-    // program served in between.
+    // A folder full of copies, or a few long ones, is taken in over several
+    // looks, with the program served in between.
     void manyCopiesTakeSeveralLooks_data() {
         QTest::addColumn<int>("listLines");
         QTest::addColumn<int>("copies");
         QTest::addColumn<qsizetype>("linesPerLook");
         QTest::addColumn<int>("takenAtFirst");
         QTest::newRow("many copies")
-            << 1 << 40 << ListFileState::kMergedLinesPerLook << ListFileState::kCopiesPerLook;
-        // 8 + 9 lines met by the first merge, 9 + 9 by the second.
-        QTest::newRow("long list") << 8 << 6 << qsizetype(20) << 2;
+            << 1 << ListFileState::kCopiesPerLook + 4 << ListFileState::kCopyLinesPerLook
+            << ListFileState::kCopiesPerLook;
+        // 9 lines read from each copy.
+        QTest::newRow("long copies") << 8 << 6 << qsizetype(18) << 2;
     }
     void manyCopiesTakeSeveralLooks() {
         QFETCH(int, listLines);
@@ -493,14 +493,14 @@ private Q_SLOTS:
         for (int line = 0; line < listLines; ++line)
             all.append(QStringLiteral("line %1").arg(line));
         startWith(all);
-        f.form->listfile->mergedLinesPerLook = linesPerLook;
+        f.form->listfile->copyLinesPerLook = linesPerLook;
         const QDir folder = QFileInfo(listFilePath()).absoluteDir();
         const QStringList atStart = all;
         for (int copy = 0; copy < copies; ++copy) {
-            const QString line = QStringLiteral("from copy %1").arg(copy, 2, 10, QLatin1Char('0'));
+            const QString line = QStringLiteral("from copy %1").arg(copy, 4, 10, QLatin1Char('0'));
             writeCopy(folder.filePath(
-                          QStringLiteral("Quillnest.sync-conflict-20261216-1015%1-ABCD123.ini")
-                              .arg(copy, 2, 10, QLatin1Char('0'))),
+                          QStringLiteral("Quillnest.sync-conflict-20261216-10%1-ABCD123.ini")
+                              .arg(copy, 4, 10, QLatin1Char('0'))),
                       listFileBytes(atStart + QStringList{line}));
             all.append(line);
         }
