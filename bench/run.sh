@@ -19,6 +19,9 @@ echo
 echo "== the merge of two machines' lists"
 build/bench/bench_listmerge 100000 1000000
 echo
+echo "== conflict copies taken in, look after look"
+build/bench/bench_copies 100000 1000000 2>/dev/null
+echo
 echo "== the list and the tray submenu"
 QT_QPA_PLATFORM=offscreen build/bench/bench_snippets 1000 10000 100000 1000000 2>/dev/null
 echo
