@@ -157,7 +157,10 @@ struct ListMerger::State {
     explicit State(const SnippetList &list)
         : ours(list)
         , numbers(list.size())
-        , ourLines(numbered(list)) {}
+        , ourLines(numbered(list)) {
+        for (const quint32 number : ourLines)
+            ++texts[number].oursKept;
+    }
 
     std::vector<quint32> numbered(const SnippetList &list) {
         std::vector<quint32> lines(size_t(list.size()));
@@ -239,24 +242,28 @@ struct ListMerger::State {
 };
 
 ListMerger::ListMerger(const SnippetList &ours)
-    : m_state(std::make_unique<State>(ours)) {
-    for (const quint32 number : m_state->ourLines)
-        ++m_state->texts[number].oursKept;
-}
+    : m_ours(ours) {}
 
 ListMerger::~ListMerger() = default;
 
+ListMerger::State &ListMerger::state() {
+    if (!m_state)
+        m_state = std::make_unique<State>(m_ours);
+    return *m_state;
+}
+
 bool ListMerger::unite(SnippetList theirs) {
-    const std::vector<quint32> held = m_state->take(std::move(theirs));
+    State &state = this->state();
+    const std::vector<quint32> held = state.take(std::move(theirs));
     for (const quint32 number : held) {
-        State::Text &text = m_state->texts[number];
+        State::Text &text = state.texts[number];
         text.room = std::max(text.count(), text.theirs);
     }
-    return m_state->apply(held);
+    return state.apply(held);
 }
 
 bool ListMerger::merge(const BaseCounts &base, SnippetList theirs) {
-    State &state = *m_state;
+    State &state = this->state();
     const std::vector<quint32> held = state.take(std::move(theirs));
     std::vector<quint64> digests(held.size());
     for (size_t at = 0; at < held.size(); ++at)
@@ -279,14 +286,18 @@ bool ListMerger::merge(const BaseCounts &base, SnippetList theirs) {
 }
 
 const QStringList &ListMerger::lastAdded() const {
-    return m_state->added;
+    static const QStringList none;
+    return m_state ? m_state->added : none;
 }
 
 const QStringList &ListMerger::lastRemoved() const {
-    return m_state->removed;
+    static const QStringList none;
+    return m_state ? m_state->removed : none;
 }
 
 SnippetList ListMerger::result() const {
+    if (!m_state)
+        return m_ours;
     const State &state = *m_state;
     std::vector<qint32> met(state.texts.size());
     std::vector<bool> kept(state.ourLines.size());

@@ -29,8 +29,8 @@ SnippetList unionLists(const SnippetList &leading, const SnippetList &other);
 // before gave leading, as mergeLists() or unionLists() would: ours keeps its
 // order, and what each adds follows. But each costs its own length
 // (and its base's, for a three-way merge), where those calls cost the list's
-// every time: ours is met only here and by result(). For a folder of
-// conflict copies beside a long list. `ours` must outlive it.
+// every time: ours is met only by the first merge and by result(). For a
+// folder of conflict copies beside a long list. `ours` must outlive it.
 class ListMerger {
 public:
     explicit ListMerger(const SnippetList &ours);
@@ -50,6 +50,9 @@ public:
 
 private:
     struct State;
+    State &state();
+
+    const SnippetList &m_ours;
     std::unique_ptr<State> m_state;
 };
 
