@@ -7,16 +7,29 @@ set -euo pipefail
 control=$(dirname "$0")/../debian/control
 
 # What the build needs is listed once, as the package's Build-Depends in
-# debian/control: each entry's first choice, without its version or
-# architecture. debhelper-compat is the package build's alone
+# debian/control: each entry's first choice that the archive has (Debian 12
+# and 13 name some packages apart), without its version or architecture. debhelper-compat is the package build's alone
 # (scripts/package.sh asks for debhelper); the compiler and make, which
 # Debian takes for granted there, are named here.
 build_depends() {
     awk '/^Build-Depends:/ { sub(/^Build-Depends:/, ""); field = 1; print; next }
          field && /^[ \t]/ { print; next }
          !/^#/ { field = 0 }' "$control" |
-        tr ',' '\n' | sed 's/[|([<].*//; s/^[[:space:]]*//; s/[[:space:]]*$//' |
-        grep -vx -e '' -e debhelper-compat
+        tr ',' '\n' | sed 's/[([<][^|]*//g; s/^[[:space:]]*//; s/[[:space:]]*$//' |
+        grep -vx -e '' -e 'debhelper-compat' |
+        while read -r entry; do
+            first_offered ${entry//|/ }
+        done
+}
+first_offered() {
+    local choice
+    for choice in "$@"; do
+        if apt-cache show "$choice" >/dev/null 2>&1; then
+            echo "$choice"
+            return
+        fi
+    done
+    echo "$1" # none offered: apt-get names it as missing
 }
 if ! build=$(build_depends) || [ -z "$build" ]; then
     echo "deps.sh: no Build-Depends found in $control" >&2

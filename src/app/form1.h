@@ -20,6 +20,7 @@ class QTabWidget;
 class QWidget;
 
 class AboutBox;
+class DataControlClipboard;
 class InstanceGuard;
 class LazyPage;
 class ListFileState;
@@ -70,6 +71,7 @@ public:
     AboutBox *aboutbox = nullptr;
     InstanceGuard *LMDOneInstance1 = nullptr;
     PasteIntoFocus *pastetofocus = nullptr;
+    DataControlClipboard *datacontrol = nullptr;
     QWidget *TabSheet2 = nullptr;
     QFrame *instructionpanel = nullptr;
     QPlainTextEdit *instructionsmemo = nullptr;

@@ -14,6 +14,7 @@
 #include "snippets/boundedundo.h"
 #include "snippets/caption.h"
 #include "snippets/onelinevalidator.h"
+#include "snippets/datacontrolclipboard.h"
 #include "snippets/pasteintofocus.h"
 #include "snippets/snippetlistbox.h"
 #include "snippets/steadycursor.h"
@@ -112,6 +113,7 @@ void TForm1::createComponents() {
 
     LMDOneInstance1 = new InstanceGuard(this);
     pastetofocus = new PasteIntoFocus(PopupMenu, this);
+    datacontrol = new DataControlClipboard(this);
 
     // Components carry their field names, as designed forms do; tests and
     // accessibility tools find them by these.

@@ -6,6 +6,7 @@
 #include "common/apperror.h"
 #include "common/virtualkey.h"
 #include "snippets/caption.h"
+#include "snippets/datacontrolclipboard.h"
 #include "snippets/pasteintofocus.h"
 #include "snippets/snippetlistbox.h"
 #include "snippets/submenuentry.h"
@@ -27,11 +28,15 @@ SubmenuEntry *traySubmenu(const QMenu *popup) {
     return qobject_cast<SubmenuEntry *>(popup->actions().value(kAddToClipboardPosition));
 }
 
-// Where there is a PRIMARY selection (X11), a copied snippet is also what a
-// middle click pastes. Nothing else here reads or changes it.
-void copyToClipboard(const QString &text) {
+// Where the compositor offers data-control, the clipboard is set through
+// it: a copy through the window, hidden while the tray menu is used, could
+// be refused there. Where there is a PRIMARY selection (X11), a copied
+// snippet is also what a middle click pastes. Nothing else here reads or
+// changes it.
+void copyToClipboard(DataControlClipboard *datacontrol, const QString &text) {
     QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->setText(text, QClipboard::Clipboard);
+    if (!datacontrol->copy(text))
+        clipboard->setText(text, QClipboard::Clipboard);
     if (clipboard->supportsSelection())
         clipboard->setText(text, QClipboard::Selection);
 }
@@ -44,7 +49,7 @@ void TForm1::listboxClick(QObject * /*Sender*/) {
     const int position = listbox->selectedRow();
     if (position < 0)
         return;
-    copyToClipboard(listbox->line(position));
+    copyToClipboard(datacontrol, listbox->line(position));
 }
 
 void TForm1::addbuttonClick(QObject * /*Sender*/) {
@@ -123,7 +128,7 @@ void TForm1::submenuclickhandler(QObject *Sender) {
     if (position < 0 || position >= listbox->count())
         throw AppError(
             QCoreApplication::translate("TForm1", "List index out of bounds (%1)").arg(position));
-    copyToClipboard(listbox->line(position));
+    copyToClipboard(datacontrol, listbox->line(position));
     // Typed where the focus was, when the menu came from quillnest --paste.
     pastetofocus->copied();
 }

@@ -3,7 +3,8 @@
 # ordinary user, three full rounds: hide by the compositor's close, the
 # buttons on the icon (no menu may open as a window of its own, which sway
 # would tile over the screen), a snippet copied from the exported menu,
-# restore by a click, by a double-click and by the menu's "Restore". Then
+# restore by a click, by a double-click and by the menu's "Restore"; each
+# copy from the menu follows another program's copy (wl-copy). Then
 # "Save and Exit" from the menu, and SIGTERM.
 #
 # Debian's swaybar (sway 1.7) does not draw exported menus: its right button
@@ -53,6 +54,13 @@ expect_clipboard() {
     e2e_wait_for "the clipboard to hold '$1'" sh -c "[ \"\$(${E2E_AS[*]} wl-paste --no-newline 2>/dev/null)\" = '$1' ]"
 }
 
+# A child of this script that has ended (a zombie until it is waited for).
+ended() {
+    local state
+    state=$(ps -o stat= -p "$1")
+    [ -z "$state" ] || [[ $state == Z* ]]
+}
+
 start_app
 for round in 1 2 3; do
     hide
@@ -63,9 +71,18 @@ for round in 1 2 3; do
     e2e_expect_sni_items 1 >/dev/null
     [ "$(e2e_sway_window_count)" -eq 0 ] || e2e_fail "the right button opened a window (round $round)"
 
-    # Snippets from the exported menu, the window staying hidden.
+    # Snippets from the exported menu, the window staying hidden, right
+    # after another program has copied. wl-copy takes the clipboard through
+    # data-control, and sway then refuses a copy through a surface whose
+    # input serial is older than that copy, as every one a hidden window
+    # holds is.
+    e2e_spawn "${E2E_AS[@]}" wl-copy --foreground "copied elsewhere $round"
+    other_copy=$E2E_LAST_PID
+    expect_clipboard "copied elsewhere $round"
     e2e_dbusmenu_click alpha
     expect_clipboard alpha
+    # Its text replaced, wl-copy ends.
+    e2e_wait_for "wl-copy to end once the clipboard is taken" ended "$other_copy"
     e2e_dbusmenu_click beta
     expect_clipboard beta
     [ "$(e2e_sway_window_count)" -eq 0 ] || e2e_fail "copying showed a window (round $round)"

@@ -23,6 +23,14 @@ share=$root/share
 [ -x "$root/bin/quillnest" ] || fail "no executable at bin/quillnest"
 # The system's Qt, never one found through a path baked into the binary.
 ! readelf -d "$root/bin/quillnest" | grep -E 'RUNPATH|RPATH' || fail "the installed binary carries a RUNPATH"
+# libwayland-client only in the data-control module, which the program
+# loads from its own library folder at the first copy on native Wayland:
+# an X11 session never loads it.
+! readelf -d "$root/bin/quillnest" | grep -q 'libwayland' || fail "the binary links libwayland itself"
+module=$(find "$root/lib" -path '*/quillnest/quillnest-datacontrol.so')
+[ -n "$module" ] || fail "no data-control module under lib/*/quillnest"
+readelf -d "$module" | grep -q 'Shared library: \[libwayland-client' || fail "the module does not link libwayland-client"
+! readelf -d "$module" | grep -E 'RUNPATH|RPATH' || fail "the module carries a RUNPATH"
 
 manpage=$share/man/man1/quillnest.1
 [ -f "$manpage" ] || fail "no man page"

@@ -92,9 +92,12 @@ packages "$work/packages.installed"
 diff <(grep -v "^$package:" "$work/packages.installed") "$work/packages.before" >&2 ||
     fail "installing $package changed other packages"
 
-# dpkg-shlibdeps's work: the package of each library the binary links is a dependency.
+# dpkg-shlibdeps's work: the package of each library the binary or its
+# data-control module links is a dependency.
 depended=$(tr ',|' '\n' <<<"$depends" | awk '{print $1}')
-for lib in $(readelf -d /usr/bin/quillnest | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
+module=/usr/lib/$multiarch/quillnest/quillnest-datacontrol.so
+[ -f "$module" ] || fail "no data-control module at $module"
+for lib in $(readelf -d /usr/bin/quillnest "$module" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' | sort -u); do
     owner=$(dpkg-query -S "*/$multiarch/$lib" 2>/dev/null | awk -F: 'NR == 1 {print $1}' || true)
     [ -n "$owner" ] || fail "no package holds $lib"
     grep -Fqx "$owner" <<<"$depended" || fail "Depends lacks $owner, which holds $lib: $depends"

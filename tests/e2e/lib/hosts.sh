@@ -216,8 +216,12 @@ e2e_become_scratch_user() {
     E2E_AS=(setpriv --reuid="$E2E_SCRATCH_UID" --regid="$E2E_SCRATCH_UID" --clear-groups)
     chmod 711 "$E2E_TMP"
     chown -R "$E2E_SCRATCH_UID:$E2E_SCRATCH_UID" "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-    # The build tree may sit where that user cannot reach it.
+    # The build tree may sit where that user cannot reach it. The build's
+    # binary loads its data-control module from beside itself.
     install -m 755 "$QUILLNEST" "$E2E_TMP/quillnest"
+    local module
+    module=$(dirname "$QUILLNEST")/quillnest-datacontrol.so
+    [ ! -e "$module" ] || install -m 644 "$module" "$E2E_TMP/"
     QUILLNEST=$E2E_TMP/quillnest
 }
 
