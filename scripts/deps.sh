@@ -69,8 +69,10 @@ else
         # the Debian package: its build and lintian; xdg-utils, which it
         # recommends, so that installing it in the test brings in nothing else
         build-essential debhelper lintian xdg-utils
-        # fuzz target of the list file reader: clang with libFuzzer
-        clang libclang-rt-14-dev
+        # fuzz target of the list file reader: clang with libFuzzer, the
+        # runtime named without its version so that it follows the clang
+        # each release has (14 on Debian 12, 19 on Debian 13)
+        clang libclang-rt-dev
         # the system calls of a save (the folder synced after the rename)
         strace
         # two machines sharing one list through a real sync tool

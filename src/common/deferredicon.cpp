@@ -30,11 +30,12 @@ QPixmap DeferredIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::S
 
 QPixmap DeferredIconEngine::scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
                                          qreal scale) {
-    // QIcon asks its engine for the size it is given times the ratio; it
-    // asked us for a size made that way, which dividing gives back.
     if (scale <= 1.0)
         return pixmap(size, mode, state);
-    return icon().pixmap(size / scale, scale, mode, state);
+    // Before Qt 6.8, QIcon asked its engine for the size it was given times
+    // the ratio, which dividing gives back; since, for the size as given.
+    constexpr bool kGivenTimesRatio = QT_VERSION < QT_VERSION_CHECK(6, 8, 0);
+    return icon().pixmap(kGivenTimesRatio ? size / scale : size, scale, mode, state);
 }
 
 void DeferredIconEngine::addPixmap(const QPixmap &pixmap, QIcon::Mode mode, QIcon::State state) {

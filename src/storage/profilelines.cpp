@@ -22,6 +22,13 @@ qsizetype nextAt(QByteArrayView bytes, qsizetype from, char c) {
         static_cast<const char *>(std::memchr(bytes.data() + from, c, size_t(bytes.size() - from)));
     return found == nullptr ? bytes.size() : found - bytes.data();
 }
+
+// Where the last `c` is, or -1. Qt 6.8's QByteArrayView::lastIndexOf(char)
+// reads one byte past an empty view that points into a buffer (the end of
+// a chunk, say); Qt 6.4's does not.
+qsizetype lastAt(QByteArrayView bytes, char c) {
+    return bytes.isEmpty() ? -1 : bytes.lastIndexOf(c);
+}
 } // namespace
 
 bool ProfileLines::next() {
@@ -108,10 +115,10 @@ bool ChunkedProfileLines::feedLines(QByteArrayView lines, const Take &take) {
     }
     // The whole lines end at the last line feed, or at a carriage return
     // after it that is not the last byte.
-    qsizetype complete = lines.lastIndexOf(kLineFeed) + 1;
+    qsizetype complete = lastAt(lines, kLineFeed) + 1;
     const QByteArrayView tail = lines.sliced(complete);
     if (!tail.isEmpty())
-        complete += tail.first(tail.size() - 1).lastIndexOf(kCarriageReturn) + 1;
+        complete += lastAt(tail.first(tail.size() - 1), kCarriageReturn) + 1;
     ProfileLines whole(lines.first(complete));
     while (whole.next()) {
         if (!take(whole.text(), whole.lineEnd()))
