@@ -65,6 +65,9 @@ DESTDIR=$work/stage cmake --install "$build" --prefix /usr >/dev/null
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\.||')
 while read -r file; do
     [[ $file == /usr/share/man/* ]] && file=$file.gz
+    # The package's library folder is the multiarch one; a build made for
+    # /usr/local, staged here, has plain lib.
+    [[ $file == /usr/lib/quillnest/* ]] && file=/usr/lib/$multiarch/${file#/usr/lib/}
     grep -qx "$file" <<<"$contents" || fail "the package lacks $file"
 done < <(cd "$work/stage" && find . -type f | sed 's|^\.||')
 grep -qx "/usr/share/doc/$package/copyright" <<<"$contents" || fail "the package has no copyright file"
